@@ -1,0 +1,3 @@
+#pragma once
+// Shows the computation core's error reports in modal warning boxes.
+void installeRapporteurGui();
