@@ -1,0 +1,311 @@
+#include "sat/twole.h"
+
+#include "astro/rapport.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <charconv>
+#include <initializer_list>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int LONGUEUR_ELEMENTS = 69;      // characters of an element line, checksum included
+constexpr int COLONNES_SOMME = 68;         // columns summed by the checksum
+constexpr qint64 LONGUEUR_LUE_MAX = 4096;  // bytes of a line kept; the rest of the line is skipped
+constexpr double ECHELLE_EXCENTRICITE = 1e-7;   // implied leading decimal point, 7 digits
+constexpr double ECHELLE_MANTISSE = 1e-5;       // packed exponent form: implied decimal point, 5 digits
+constexpr int PIVOT_ANNEE = 55;                 // two-digit years above it are 19xx, others 20xx
+
+bool estBlanc(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+bool estChiffre(char c) { return c >= '0' && c <= '9'; }
+
+char minusculeAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool memeNomSansCasse(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (minusculeAscii(*a) != minusculeAscii(*b))
+            return false;
+    return *a == *b;
+}
+
+// Value of one character in the checksum: a digit its value, the minus sign 1, others 0.
+int valeurSomme(char c)
+{
+    if (estChiffre(c))
+        return c - '0';
+    return c == '-' ? 1 : 0;
+}
+
+bool sommeJuste(const char *ligne)
+{
+    int somme = 0;
+    for (int k = 0; k < COLONNES_SOMME; ++k)
+        somme += valeurSomme(ligne[k]);
+    return somme % 10 == valeurSomme(ligne[COLONNES_SOMME]);
+}
+
+// Character at column col (from 1) is c.
+bool colonne(const char *ligne, int col, char c) { return ligne[col - 1] == c; }
+
+bool colonnesSont(const char *ligne, std::initializer_list<int> cols, char c)
+{
+    for (int col : cols)
+        if (!colonne(ligne, col, c))
+            return false;
+    return true;
+}
+
+bool colonnesChiffres(const char *ligne, std::initializer_list<int> cols)
+{
+    for (int col : cols)
+        if (!estChiffre(ligne[col - 1]))
+            return false;
+    return true;
+}
+
+// Only white space after column 69.
+bool finBlanche(const char *ligne)
+{
+    for (const char *p = ligne + LONGUEUR_ELEMENTS; *p; ++p)
+        if (!estBlanc(*p))
+            return false;
+    return true;
+}
+
+// Copies columns deb..fin (from 1, inclusive) into buf, stopping at the end of the text.
+char *champ(const char *ligne, int deb, int fin, char *buf)
+{
+    const std::size_t longueur = std::strlen(ligne);
+    int n = 0;
+    for (int col = deb; col <= fin && std::size_t(col) <= longueur; ++col)
+        buf[n++] = ligne[col - 1];
+    buf[n] = '\0';
+    return buf;
+}
+
+// Skips leading blanks and reads an optional sign; returns the rest, sets negatif.
+const char *signe(const char *texte, bool &negatif)
+{
+    while (estBlanc(*texte))
+        ++texte;
+    negatif = (*texte == '-');
+    if (*texte == '-' || *texte == '+')
+        ++texte;
+    return texte;
+}
+
+// Decimal integer at the start of texte (blanks and sign allowed); 0 when none.
+int lireEntier(const char *texte)
+{
+    bool negatif = false;
+    const char *debut = signe(texte, negatif);
+    long valeur = 0;
+    const auto r = std::from_chars(debut, debut + std::strlen(debut), valeur);
+    if (r.ec != std::errc() || valeur > 2147483647L)
+        return 0;
+    return int(negatif ? -valeur : valeur);
+}
+
+// Decimal number at the start of texte, conversion stopping at the first character that
+// does not belong to it; 0 when none. Independent of the process locale.
+double lireReel(const char *texte)
+{
+    bool negatif = false;
+    const char *debut = signe(texte, negatif);
+    double valeur = 0.0;
+    const auto r = std::from_chars(debut, debut + std::strlen(debut), valeur);
+    if (r.ec != std::errc())
+        return 0.0;
+    return negatif ? -valeur : valeur;
+}
+
+// Packed exponent notation: six columns of sign and mantissa (decimal point implied before
+// the five digits) and one exponent digit; the exponent is always negative.
+double lireExposantCompact(const char *ligne, int debMantisse, int colExposant)
+{
+    char buf[16];
+    const double mantisse = lireReel(champ(ligne, debMantisse, debMantisse + 5, buf)) * ECHELLE_MANTISSE;
+    if (mantisse == 0.0)
+        return 0.0;
+    return mantisse / std::pow(10.0, lireEntier(champ(ligne, colExposant, colExposant, buf)));
+}
+
+// Reads the next whole line, terminator included, into ligne; false at the end of the file.
+// A line longer than LONGUEUR_LUE_MAX keeps its first bytes; the rest of it is skipped, so
+// that a long line never shifts the grouping of the following lines.
+bool lireLigne(QFile &fichier, QByteArray &ligne)
+{
+    if (fichier.atEnd())
+        return false;
+    ligne = fichier.readLine(LONGUEUR_LUE_MAX);
+    if (ligne.isEmpty())
+        return false;
+    while (!ligne.endsWith('\n') && !fichier.atEnd()) {
+        const QByteArray reste = fichier.readLine(LONGUEUR_LUE_MAX);
+        if (reste.isEmpty() || reste.endsWith('\n'))
+            break;
+    }
+    return true;
+}
+
+// The name line, trimmed and cut to the size of TwoLE::nom.
+void nomDeLigne(const QByteArray &ligne, char (&nom)[72])
+{
+    const QByteArray coupe = ligne.left(int(sizeof nom) - 1);
+    std::memcpy(nom, coupe.constData(), std::size_t(coupe.size()));
+    nom[coupe.size()] = '\0';
+    coupeBlancs(nom);
+}
+
+bool ligneCourte(const QByteArray &ligne) { return ligne.size() < LONGUEUR_ELEMENTS; }
+
+// Checks a set and reports a refused one on stderr; true when it is valid.
+bool jeuValide(const char *nom, const QByteArray &ligne1, const QByteArray &ligne2)
+{
+    const int verif = verifTLE(ligne1.constData(), ligne2.constData());
+    if (verif == -1)
+        std::fprintf(stderr, "Erreur checksum TLE satellite %s\n", nom);
+    else if (verif == 1)
+        std::fprintf(stderr, "Erreur codage TLE satellite %s\n", nom);
+    return verif == 0;
+}
+
+} // namespace
+
+bool ouvreEnLecture(QFile &fichier, const char *chemin)
+{
+    fichier.setFileName(QFile::decodeName(chemin));
+    if (fichier.open(QIODevice::ReadOnly))
+        return true;
+    std::fprintf(stderr, "Erreur acces fichier %s\n", chemin);
+    rapporteErreur(QStringLiteral("ERREUR OPEN"),
+                   QStringLiteral("Erreur acces fichier %1").arg(QFile::decodeName(chemin)));
+    return false;
+}
+
+char *coupeBlancs(char *texte)
+{
+    const std::size_t longueur = std::strlen(texte);
+    for (std::size_t k = longueur; k > 1 && estBlanc(texte[k - 1]); --k)
+        texte[k - 1] = '\0';
+    return texte;
+}
+
+// Checksum first (line 1, then line 2), then the fixed characters of the format.
+int verifTLE(const char *ligne1, const char *ligne2)
+{
+    if (std::strlen(ligne1) < std::size_t(LONGUEUR_ELEMENTS) || std::strlen(ligne2) < std::size_t(LONGUEUR_ELEMENTS))
+        return 1;
+    if (!sommeJuste(ligne1) || !sommeJuste(ligne2))
+        return -1;
+    const bool ligne1Ok = colonne(ligne1, 1, '1') && colonnesSont(ligne1, {2, 9, 18, 33, 44, 53, 62, 64}, ' ')
+                          && colonne(ligne1, 8, 'U') && colonnesSont(ligne1, {24, 35}, '.')
+                          && colonne(ligne1, 63, '0') && colonnesChiffres(ligne1, {19, 20, 69});
+    const bool ligne2Ok = colonne(ligne2, 1, '2') && colonnesSont(ligne2, {2, 8, 17, 26, 34, 43, 52}, ' ')
+                          && colonnesSont(ligne2, {12, 21, 38, 47, 55}, '.')
+                          && colonnesChiffres(ligne2, {32, 33, 69});
+    const bool memeNumero = std::strncmp(ligne1 + 2, ligne2 + 2, 5) == 0;
+    if (!ligne1Ok || !ligne2Ok || !memeNumero || !finBlanche(ligne1) || !finBlanche(ligne2))
+        return 1;
+    return 0;
+}
+
+void TwoLE::set(const char *nomSat, const char *ligne1, const char *ligne2)
+{
+    char buf[16];
+    std::snprintf(nom, sizeof nom, "%s", nomSat ? nomSat : "");
+
+    numCatalogue = lireEntier(champ(ligne1, 3, 7, buf));
+    coupeBlancs(champ(ligne1, 10, 17, designation));
+    const int annee = lireEntier(champ(ligne1, 19, 20, buf));
+    anneeEpoque = annee > PIVOT_ANNEE ? 1900 + annee : 2000 + annee;
+    jourAnnee = lireReel(champ(ligne1, 21, 32, buf));
+    der1MouvMoy = lireReel(champ(ligne1, 34, 43, buf));
+    der2MouvMoy = lireExposantCompact(ligne1, 45, 52);
+    bstar = lireExposantCompact(ligne1, 54, 61);
+    numJeu = lireEntier(champ(ligne1, 65, 68, buf));
+
+    inclinaison = lireReel(champ(ligne2, 9, 16, buf));
+    ascDroiteNA = lireReel(champ(ligne2, 18, 25, buf));
+    excentricite = lireReel(champ(ligne2, 27, 33, buf)) * ECHELLE_EXCENTRICITE;
+    argPerigee = lireReel(champ(ligne2, 35, 42, buf));
+    anomalieMoy = lireReel(champ(ligne2, 44, 51, buf));
+    mouvMoyen = lireReel(champ(ligne2, 53, 63, buf));
+    nbRevolutions = lireEntier(champ(ligne2, 64, 68, buf));
+}
+
+int TwoLE::lire(const char *nomVoulu, const char *chemin)
+{
+    QFile fichier;
+    if (!ouvreEnLecture(fichier, chemin))
+        return 0;
+    int resultat = 0;
+    QByteArray ligneNom, ligne1, ligne2;
+    char nomLu[sizeof nom];
+    while (lireLigne(fichier, ligneNom) && lireLigne(fichier, ligne1) && lireLigne(fichier, ligne2)) {
+        nomDeLigne(ligneNom, nomLu);
+        if (!memeNomSansCasse(nomLu, nomVoulu))
+            continue;
+        if (!ligneCourte(ligne1) && !ligneCourte(ligne2) && jeuValide(nomLu, ligne1, ligne2)) {
+            set(nomLu, ligne1.constData(), ligne2.constData());
+            resultat = 1;
+        }
+        break;
+    }
+    if (resultat == 0) {
+        std::fprintf(stderr, "Satellite %s non trouve dans le fichier %s\n", nomVoulu, chemin);
+        nom[0] = '\0';
+    }
+    return resultat;
+}
+
+int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste)
+{
+    QFile fichier;
+    if (!ouvreEnLecture(fichier, chemin))
+        return -1;
+    QList<TwoLE *> nouveaux;
+    QByteArray ligneNom, ligne1, ligne2;
+    char nomLu[sizeof TwoLE::nom];
+    while (lireLigne(fichier, ligneNom) && lireLigne(fichier, ligne1) && lireLigne(fichier, ligne2)) {
+        nomDeLigne(ligneNom, nomLu);
+        if (ligneCourte(ligne1) || ligneCourte(ligne2))
+            break;
+        if (!jeuValide(nomLu, ligne1, ligne2))
+            continue;
+        TwoLE *jeu = new TwoLE;
+        jeu->set(nomLu, ligne1.constData(), ligne2.constData());
+        nouveaux.append(jeu);
+    }
+    liste.append(nouveaux);
+    return nouveaux.size();
+}
+
+void TwoLE::affiche() const
+{
+    std::printf("Nom du satellite :                %s\n", nom);
+    std::printf("Catalog Number :                  %d\n", numCatalogue);
+    std::printf("Element set :                     %d\n", numJeu);
+    std::printf("Designation :                     %s\n", designation);
+    std::printf("Annee de la date des donnees :    %d\n", anneeEpoque);
+    std::printf("Jour dans l'annee :               %lf\n", jourAnnee);
+    std::printf("Inclinaison orbite :              %lf degres\n", inclinaison);
+    std::printf("Ascension droite NA :             %lf degres\n", ascDroiteNA);
+    std::printf("Excentricite :                    %lg\n", excentricite);
+    std::printf("Argument du perigee :             %lf degres\n", argPerigee);
+    std::printf("Anomalie moyenne a la date :      %lf degres\n", anomalieMoy);
+    std::printf("Mouvement moyen :                 %lf  tours/jour\n", mouvMoyen);
+    std::printf("1/2 der1 mouv. moy :              %lg  tours/jour**2\n", der1MouvMoy);
+    std::printf("1/6 der2 mouv. moy :              %lg  tours/jour**3\n", der2MouvMoy);
+    std::printf("Trainee bstar :                   %lg ??\n", bstar);
+    std::printf("Nombre de revolutions a la date : %d\n", nbRevolutions);
+}

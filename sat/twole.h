@@ -1,0 +1,59 @@
+#pragma once
+// Two-line element sets (TLE): decoding, checking and reading from text files.
+// A set is a name line followed by two fixed-column element lines of 69 characters;
+// values are kept in the units of the format (degrees, revolutions per day, day of year).
+#include <QList>
+
+class QFile;
+
+// One decoded element set. Columns quoted below count from 1, as in the published format.
+struct TwoLE {
+    char nom[72] = {};            // satellite name, trailing white space removed
+    int numCatalogue = 0;         // catalogue number (line 1, columns 3-7)
+    int numJeu = 0;               // element set number (line 1, columns 65-68)
+    char designation[12] = {};    // international designator (line 1, columns 10-17)
+    int anneeEpoque = 0;          // epoch year, four digits (line 1, columns 19-20)
+    double jourAnnee = 0;         // epoch, day of year with fraction, 1.0 = 1 January 0h UTC (columns 21-32)
+    double inclinaison = 0;       // inclination, degrees (line 2, columns 9-16)
+    double ascDroiteNA = 0;       // right ascension of the ascending node, degrees (columns 18-25)
+    double excentricite = 0;      // eccentricity (columns 27-33, leading decimal point implied)
+    double argPerigee = 0;        // argument of perigee, degrees (columns 35-42)
+    double anomalieMoy = 0;       // mean anomaly at epoch, degrees (columns 44-51)
+    double mouvMoyen = 0;         // mean motion, revolutions per day (columns 53-63)
+    double der1MouvMoy = 0;       // first derivative of the mean motion / 2, rev/day^2 (line 1, columns 34-43)
+    double der2MouvMoy = 0;       // second derivative of the mean motion / 6, rev/day^3 (columns 45-52)
+    double bstar = 0;             // drag term of the format, kept but unused (columns 54-61)
+    int nbRevolutions = 0;        // revolution number at epoch (line 2, columns 64-68)
+
+    // Fills every field from the name text and the two element lines; checks nothing.
+    // Columns missing from a short line decode as 0.
+    void set(const char *nomSat, const char *ligne1, const char *ligne2);
+
+    // Looks for the first set named nomVoulu (ASCII case ignored) in the file at chemin.
+                                  // Returns 1 with the record filled when that set is valid; 0 otherwise (message on
+    // stderr, nom emptied). A file that cannot be opened is reported, returns 0 and
+    // leaves the record unchanged.
+    int lire(const char *nomVoulu, const char *chemin);
+
+    // Prints the record on the standard output, one field per line.
+    void affiche() const;
+};
+
+// Checks the two element lines of a set (line terminators may follow column 69).
+// Returns -1 when a checksum is wrong, 1 when a fixed character or digit is wrong or
+// when anything but white space follows column 69, 0 when the set is valid.
+int verifTLE(const char *ligne1, const char *ligne2);
+
+// Reads every set of the file at chemin and appends one new record per valid set to
+// liste, which owns them; invalid sets are reported on stderr and skipped, and a short
+// element line ends the reading. Returns the number appended, or -1 when the file cannot
+// be opened (reported on stderr and through rapporteErreur; liste untouched). The new
+// records are appended together once the file has been read.
+int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste);
+
+// Opens the file at chemin (local 8-bit encoding) for reading. When it cannot be opened,
+// "Erreur acces fichier" is written on stderr and reported through rapporteErreur.
+bool ouvreEnLecture(QFile &fichier, const char *chemin);
+
+// Removes trailing white space in place (never the first character); returns texte.
+char *coupeBlancs(char *texte);

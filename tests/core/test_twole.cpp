@@ -1,0 +1,353 @@
+// Two-line element sets: decoding, checking, trimming and reading files.
+#include "astro/rapport.h"
+#include "sat/twole.h"
+
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Published example set of the ISS (Wikipedia, "Two-line element set", example section).
+const char *const ISS_1 = "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927";
+const char *const ISS_2 = "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537";
+
+QString donnee(const char *nom) { return QStringLiteral(CAELORA_TEST_DATA "/") + QLatin1String(nom); }
+
+// Redirects the standard error stream into a temporary file while it lives.
+class CaptureStderr
+{
+public:
+    CaptureStderr()
+    {
+        fichier.open();
+        std::fflush(stderr);
+        sauve = dup(2);
+        dup2(fichier.handle(), 2);
+    }
+    ~CaptureStderr() { texte(); }
+    // Restores the stream and returns what was written to it.
+    QString texte()
+    {
+        if (sauve >= 0) {
+            std::fflush(stderr);
+            dup2(sauve, 2);
+            close(sauve);
+            sauve = -1;
+            fichier.seek(0);
+            capture = QString::fromLocal8Bit(fichier.readAll());
+        }
+        return capture;
+    }
+
+private:
+    QTemporaryFile fichier;
+    int sauve = -1;
+    QString capture;
+};
+
+QStringList titresRecus;
+void rapporteurTest(const QString &titre, const QString &) { titresRecus << titre; }
+
+// Replaces the columns from col (from 1) of a line by texte.
+QByteArray remplace(const char *ligne, int col, const char *texte)
+{
+    QByteArray l(ligne);
+    l.replace(col - 1, int(qstrlen(texte)), texte);
+    return l;
+}
+
+} // namespace
+
+class TestTwoLE : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodeUnJeuPublie();
+    void decodeChamps_data();
+    void decodeChamps();
+    void verifie_data();
+    void verifie();
+    void coupeLesBlancs_data();
+    void coupeLesBlancs();
+    void litUnFichier_data();
+    void litUnFichier();
+    void ajouteSansToucherAuxJeuxPresents();
+    void fichierAbsentNeTerminePasLeProcessus();
+    void chercheParNom_data();
+    void chercheParNom();
+};
+
+// Every field of the published ISS example against the values tabulated with it.
+void TestTwoLE::decodeUnJeuPublie()
+{
+    const double tolDeg = 1e-12, tolTourJour = 1e-12, tolJour = 1e-12, tolRel = 1e-12;
+    TwoLE jeu;
+    jeu.set("ISS (ZARYA)", ISS_1, ISS_2);
+    QCOMPARE(QByteArray(jeu.nom), QByteArray("ISS (ZARYA)"));
+    QCOMPARE(jeu.numCatalogue, 25544);
+    QCOMPARE(QByteArray(jeu.designation), QByteArray("98067A"));
+    QCOMPARE(jeu.anneeEpoque, 2008);
+    QVERIFY(qAbs(jeu.jourAnnee - 264.51782528) < tolJour);
+    QVERIFY(qAbs(jeu.der1MouvMoy - -0.00002182) < tolRel * 1e-5);
+    QCOMPARE(jeu.der2MouvMoy, 0.0);
+    QVERIFY(qAbs(jeu.bstar - -0.11606e-4) < tolRel * 1e-5);
+    QCOMPARE(jeu.numJeu, 292);
+    QVERIFY(qAbs(jeu.inclinaison - 51.6416) < tolDeg);
+    QVERIFY(qAbs(jeu.ascDroiteNA - 247.4627) < tolDeg);
+    QVERIFY(qAbs(jeu.excentricite - 0.0006703) < tolRel);
+    QVERIFY(qAbs(jeu.argPerigee - 130.5360) < tolDeg);
+    QVERIFY(qAbs(jeu.anomalieMoy - 325.0288) < tolDeg);
+    QVERIFY(qAbs(jeu.mouvMoyen - 15.72125391) < tolTourJour);
+    QCOMPARE(jeu.nbRevolutions, 56353);
+}
+
+// Columns replaced in the ISS example and the value the field must then hold.
+void TestTwoLE::decodeChamps_data()
+{
+    QTest::addColumn<int>("ligne");
+    QTest::addColumn<int>("colonne");
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<QString>("champ");
+    QTest::addColumn<double>("attendu");
+    // two-digit epoch years: above 55 they are 19xx, otherwise 20xx
+    QTest::newRow("annee 56") << 1 << 19 << QByteArray("56") << "annee" << 1956.0;
+    QTest::newRow("annee 55") << 1 << 19 << QByteArray("55") << "annee" << 2055.0;
+    QTest::newRow("annee 99") << 1 << 19 << QByteArray("99") << "annee" << 1999.0;
+    QTest::newRow("annee 00") << 1 << 19 << QByteArray("00") << "annee" << 2000.0;
+    // packed exponent: sign and five digits with an implied leading point, then the exponent
+    QTest::newRow("der2 12345-4") << 1 << 45 << QByteArray(" 12345-4") << "der2" << 0.12345e-4;
+    QTest::newRow("der2 12345+4") << 1 << 45 << QByteArray(" 12345+4") << "der2" << 0.12345e-4;
+    QTest::newRow("der2 -12345-4") << 1 << 45 << QByteArray("-12345-4") << "der2" << -0.12345e-4;
+    QTest::newRow("der2 00000-7") << 1 << 45 << QByteArray(" 00000-7") << "der2" << 0.0;
+    QTest::newRow("bstar 34567-3") << 1 << 54 << QByteArray(" 34567-3") << "bstar" << 0.34567e-3;
+    QTest::newRow("bstar 00000+9") << 1 << 54 << QByteArray(" 00000+9") << "bstar" << 0.0;
+    QTest::newRow("excentricite 0001234") << 2 << 27 << QByteArray("0001234") << "exc" << 0.0001234;
+    QTest::newRow("excentricite 9999999") << 2 << 27 << QByteArray("9999999") << "exc" << 0.9999999;
+    QTest::newRow("der1 +.00012345") << 1 << 34 << QByteArray("+.00012345") << "der1" << 0.00012345;
+    // a column that is not a number decodes as 0
+    QTest::newRow("inclinaison illisible") << 2 << 9 << QByteArray("  abcdef") << "incl" << 0.0;
+}
+
+void TestTwoLE::decodeChamps()
+{
+    QFETCH(int, ligne);
+    QFETCH(int, colonne);
+    QFETCH(QByteArray, texte);
+    QFETCH(QString, champ);
+    QFETCH(double, attendu);
+    const double tolRel = 1e-12;
+    const QByteArray l1 = ligne == 1 ? remplace(ISS_1, colonne, texte.constData()) : QByteArray(ISS_1);
+    const QByteArray l2 = ligne == 2 ? remplace(ISS_2, colonne, texte.constData()) : QByteArray(ISS_2);
+    TwoLE jeu;
+    jeu.set("X", l1.constData(), l2.constData());
+    const double lu = champ == "annee" ? jeu.anneeEpoque
+                      : champ == "der2"  ? jeu.der2MouvMoy
+                      : champ == "bstar" ? jeu.bstar
+                      : champ == "exc"   ? jeu.excentricite
+                      : champ == "der1"  ? jeu.der1MouvMoy
+                                         : jeu.inclinaison;
+    if (attendu == 0.0)
+        QCOMPARE(lu, 0.0);
+    else
+        QVERIFY2(qAbs(lu - attendu) <= tolRel * qAbs(attendu), qPrintable(QString::number(lu, 'g', 17)));
+}
+
+// Element lines typed in with their expected verdict; each checksum digit was worked by hand
+// from the rule (digits at face value, minus sign 1, others 0, sum modulo 10).
+void TestTwoLE::verifie_data()
+{
+    QTest::addColumn<QByteArray>("ligne1");
+    QTest::addColumn<QByteArray>("ligne2");
+    QTest::addColumn<int>("attendu");
+    QTest::newRow("ISS valide") << QByteArray(ISS_1) << QByteArray(ISS_2) << 0;
+    QTest::newRow("ISS avec terminateurs CRLF")
+        << QByteArray(ISS_1) + "\r\n" << QByteArray(ISS_2) + "\r\n" << 0;
+    QTest::newRow("somme ligne 1 fausse") << remplace(ISS_1, 69, "8") << QByteArray(ISS_2) << -1;
+    QTest::newRow("somme ligne 2 fausse") << QByteArray(ISS_1) << remplace(ISS_2, 69, "0") << -1;
+    // digits of columns 1-68 sum to 37: a plus sign in column 54 adds nothing, so 7 ...
+    QTest::newRow("somme 37 signe plus")
+        << QByteArray("1 00005U 58002B   00001.00000000  .00000000  00000-0 +10000-0 0   397")
+        << QByteArray("2 00005  34.2500 348.7000 1846000 331.7000  19.3000 10.82419157413667") << 0;
+    // ... while a minus sign there adds 1, so 8
+    QTest::newRow("somme 38 signe moins")
+        << QByteArray("1 00005U 58002B   00001.00000000  .00000000  00000-0 -10000-0 0   398")
+        << QByteArray("2 00005  34.2500 348.7000 1846000 331.7000  19.3000 10.82419157413667") << 0;
+    QTest::newRow("signe moins avec le chiffre de la somme 37")
+        << QByteArray("1 00005U 58002B   00001.00000000  .00000000  00000-0 -10000-0 0   397")
+        << QByteArray("2 00005  34.2500 348.7000 1846000 331.7000  19.3000 10.82419157413667") << -1;
+    // classified set (S): same checksum, refused as badly coded
+    QTest::newRow("classification S")
+        << QByteArray("1 25544S 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927")
+        << QByteArray(ISS_2) << 1;
+    QTest::newRow("type d'elements 2")
+        << QByteArray("1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 2  2929")
+        << QByteArray(ISS_2) << 1;
+    QTest::newRow("numeros de catalogue differents") << QByteArray(ISS_1)
+        << QByteArray("2 25545  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563538") << 1;
+    // 68 characters and the terminator: the terminator stands in column 69 and counts 0
+    QTest::newRow("ligne de 68, somme finissant par 7") << QByteArray(ISS_1)
+        << QByteArray("2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353\n") << -1;
+    QTest::newRow("ligne de 68, somme finissant par 0")
+        << QByteArray("1 90002U 26002A   26046.25000000  .00000012  00000-0  00000-0 0  1025")
+        << QByteArray("2 90002  63.4000 120.0000 7000000 270.0000 010.0000  2.0060000000321\n") << 1;
+    QTest::newRow("caracteres apres la colonne 69") << QByteArray(ISS_1) + "12" << QByteArray(ISS_2) << 1;
+    QTest::newRow("blancs apres la colonne 69") << QByteArray(ISS_1) + "  \r\n" << QByteArray(ISS_2) << 0;
+    QTest::newRow("ligne trop courte") << QByteArray(ISS_1).left(40) << QByteArray(ISS_2) << 1;
+}
+
+void TestTwoLE::verifie()
+{
+    QFETCH(QByteArray, ligne1);
+    QFETCH(QByteArray, ligne2);
+    QFETCH(int, attendu);
+    QCOMPARE(verifTLE(ligne1.constData(), ligne2.constData()), attendu);
+}
+
+void TestTwoLE::coupeLesBlancs_data()
+{
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<QByteArray>("attendu");
+    QTest::newRow("blancs, CR, LF") << QByteArray("ISS (ZARYA)  \t\r\n") << QByteArray("ISS (ZARYA)");
+    QTest::newRow("tabulation verticale, saut de page") << QByteArray("AB\v\f") << QByteArray("AB");
+    QTest::newRow("rien a couper") << QByteArray("NOAA 19") << QByteArray("NOAA 19");
+    QTest::newRow("premier caractere jamais touche") << QByteArray("   ") << QByteArray(" ");
+    QTest::newRow("un seul caractere") << QByteArray("\n") << QByteArray("\n");
+    QTest::newRow("vide") << QByteArray("") << QByteArray("");
+}
+
+void TestTwoLE::coupeLesBlancs()
+{
+    QFETCH(QByteArray, texte);
+    QFETCH(QByteArray, attendu);
+    char buf[64];
+    qstrcpy(buf, texte.constData());
+    QCOMPARE(coupeBlancs(buf), buf);
+    QCOMPARE(QByteArray(buf), attendu);
+}
+
+// Fixture files, the names they must yield, and the refusal messages they must print.
+void TestTwoLE::litUnFichier_data()
+{
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QStringList>("noms");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("trois jeux, CRLF, noms suivis de blancs")
+        << "tle_trois.txt" << QStringList{"ESSAI A", "ESSAI B", "ESSAI C"} << QStringList{};
+    QTest::newRow("deuxieme jeu a somme fausse") << "tle_mauvais_deuxieme.txt"
+        << QStringList{"ESSAI A", "ESSAI C"} << QStringList{"Erreur checksum TLE satellite ESSAI B"};
+    QTest::newRow("sept lignes") << "tle_sept_lignes.txt" << QStringList{"ESSAI A", "ESSAI B"} << QStringList{};
+    QTest::newRow("jeu classifie") << "tle_recherche.txt" << QStringList{"ESSAI B", "ESSAI A"}
+        << QStringList{"Erreur codage TLE satellite essai a"};
+    // the over-long line refuses its own set only: the following set is still read whole
+    QTest::newRow("ligne trop longue") << "tle_ligne_longue.txt" << QStringList{"ESSAI A", "ESSAI C"}
+        << QStringList{"Erreur codage TLE satellite ESSAI B"};
+    // a 68-character line is refused; the short line after ESSAI C ends the reading
+    QTest::newRow("ligne de 68 puis ligne courte") << "tle_ligne68.txt" << QStringList{"ESSAI A", "ESSAI C"}
+        << QStringList{"Erreur codage TLE satellite ESSAI B"};
+}
+
+void TestTwoLE::litUnFichier()
+{
+    QFETCH(QString, fichier);
+    QFETCH(QStringList, noms);
+    QFETCH(QStringList, messages);
+    QList<TwoLE *> liste;
+    CaptureStderr capture;
+    const int n = lireFichierTLE(QFile::encodeName(donnee(fichier.toUtf8().constData())).constData(), liste);
+    const QStringList lignes = capture.texte().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(n, noms.size());
+    QStringList lus;
+    for (const TwoLE *jeu : liste)
+        lus << QString::fromUtf8(jeu->nom);
+    QCOMPARE(lus, noms);
+    QCOMPARE(lignes, messages);
+    qDeleteAll(liste);
+}
+
+// Sets already in the list stay in front; a second read appends the same sets again.
+void TestTwoLE::ajouteSansToucherAuxJeuxPresents()
+{
+    const QByteArray chemin = QFile::encodeName(donnee("tle_trois.txt"));
+    QList<TwoLE *> liste;
+    TwoLE *present = new TwoLE;
+    present->set("DEJA LA", ISS_1, ISS_2);
+    liste << present;
+    QCOMPARE(lireFichierTLE(chemin.constData(), liste), 3);
+    QCOMPARE(lireFichierTLE(chemin.constData(), liste), 3);
+    QCOMPARE(liste.size(), 7);
+    QCOMPARE(liste.first(), present);
+    QCOMPARE(QByteArray(liste[4]->nom), QByteArray("ESSAI A"));
+    // values of the second set of the file, as typed in the fixture
+    const TwoLE &b = *liste[2];
+    QCOMPARE(b.numCatalogue, 90002);
+    QCOMPARE(b.anneeEpoque, 2026);
+    QCOMPARE(b.excentricite, 0.7);
+    QCOMPARE(b.mouvMoyen, 2.006);
+    QCOMPARE(b.inclinaison, 63.4);
+    qDeleteAll(liste);
+}
+
+// A file that cannot be opened is reported on stderr and to the reporter; the caller's list
+// and record are untouched and the process goes on.
+void TestTwoLE::fichierAbsentNeTerminePasLeProcessus()
+{
+    titresRecus.clear();
+    const Rapporteur ancien = installeRapporteur(rapporteurTest);
+    const QByteArray chemin = QFile::encodeName(donnee("pas_de_fichier.txt"));
+    QList<TwoLE *> liste;
+    TwoLE *present = new TwoLE;
+    present->set("DEJA LA", ISS_1, ISS_2);
+    liste << present;
+    CaptureStderr capture;
+    QCOMPARE(lireFichierTLE(chemin.constData(), liste), -1);
+    QCOMPARE(present->lire("DEJA LA", chemin.constData()), 0);
+    const QString erreurs = capture.texte();
+    installeRapporteur(ancien);
+    QCOMPARE(liste.size(), 1);
+    QCOMPARE(QByteArray(present->nom), QByteArray("DEJA LA"));
+    QCOMPARE(present->numCatalogue, 25544);
+    QCOMPARE(erreurs.count(QStringLiteral("Erreur acces fichier ") + QString::fromLocal8Bit(chemin)), 2);
+    QCOMPARE(titresRecus, QStringList({"ERREUR OPEN", "ERREUR OPEN"}));
+    qDeleteAll(liste);
+}
+
+void TestTwoLE::chercheParNom_data()
+{
+    QTest::addColumn<QByteArray>("voulu");
+    QTest::addColumn<int>("attendu");
+    QTest::addColumn<int>("numCatalogue");
+    QTest::newRow("casse differente") << QByteArray("Essai b") << 1 << 90002;
+    QTest::newRow("premier nom trouve invalide") << QByteArray("ESSAI a") << 0 << 0;
+    QTest::newRow("absent") << QByteArray("ESSAI Z") << 0 << 0;
+}
+
+// tle_recherche.txt holds ESSAI B, then an invalid "essai a", then a valid ESSAI A:
+// the search stops at the first name that matches, valid or not.
+void TestTwoLE::chercheParNom()
+{
+    QFETCH(QByteArray, voulu);
+    QFETCH(int, attendu);
+    QFETCH(int, numCatalogue);
+    const QByteArray chemin = QFile::encodeName(donnee("tle_recherche.txt"));
+    TwoLE jeu;
+    jeu.set("AVANT", ISS_1, ISS_2);
+    CaptureStderr capture;
+    QCOMPARE(jeu.lire(voulu.constData(), chemin.constData()), attendu);
+    const QString erreurs = capture.texte();
+    if (attendu == 1) {
+        QCOMPARE(jeu.numCatalogue, numCatalogue);
+        QCOMPARE(QByteArray(jeu.nom), QByteArray("ESSAI B"));
+        QVERIFY(erreurs.isEmpty());
+    } else {
+        QCOMPARE(QByteArray(jeu.nom), QByteArray(""));
+        QVERIFY(erreurs.contains(QStringLiteral("Satellite %1 non trouve dans le fichier %2")
+                                     .arg(QString::fromLatin1(voulu), QString::fromLocal8Bit(chemin))));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTwoLE)
+#include "test_twole.moc"
