@@ -188,7 +188,9 @@ inline double rad2deg(double x)
 inline double angle_mod(double a, double p)
 {
     double r = a - std::floor(a / p) * p;
-    if (r >= p) // a tiny negative a rounds up to p itself
+    if (r < 0.0) // a / p underflowed to -0
+        r += p;
+    if (r >= p) // a tiny negative a rounded up to p itself
         r -= p;
     return r;
 }
@@ -197,7 +199,9 @@ inline double angle_mod(double a, double p)
 inline double angle_mod_sym(double a, double p)
 {
     double r = a - std::floor((a + 0.5 * p) / p) * p;
-    if (r >= 0.5 * p) // rounding at the upper end
+    if (r < -0.5 * p) // quotient underflowed to -0
+        r += p;
+    if (r >= 0.5 * p) // rounded up to the upper end
         r -= p;
     return r;
 }
