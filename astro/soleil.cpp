@@ -1,0 +1,116 @@
+// Geocentric Sun and sunrise/sunset times.
+#include "astro/soleil.h"
+
+#include <cmath>
+
+#include "astro/constantes.h"
+#include "astro/rapport.h"
+#include "astro/reperes.h"
+
+namespace {
+
+constexpr double SOLEIL_VITESSE_RAD_J = 0.0172;     // rad/day, mean motion of the Sun
+constexpr double LUMIERE_M_PAR_JOUR = 2.592e13;     // m/day, light at 3e8 m/s
+constexpr double SOLEIL_DEMI_GRAND_AXE_M = 149598022981.6324;  // m, 1.000001018 AU
+constexpr double SOLEIL_EXCENTRICITE_J2000 = 0.016708634;
+constexpr double LEVER_PRECISION_RAD = 0.00001;     // precision of the Sun for sunrise/sunset
+// Quadratic and cubic terms of the mean sidereal time used for sunrise and sunset
+// (rad per century squared and cubed), IAU 1982 rounded.
+constexpr double LEVER_TSMG_T2_RAD = 6.77071e-6;
+constexpr double LEVER_TSMG_T3_RAD = 4.50873e-10;
+
+}  // namespace
+
+double sunT = JAMAIS_CALCULE;
+double sunDist = UA_M;
+double sunEcc = SOLEIL_EXCENTRICITE_J2000;
+double sunPerigee = 0.0;
+double sunLon = 0.0;
+double sinSunLon = 0.0;
+double cosSunLon = 1.0;
+Vec3 sunDir = {1.0, 0.0, 0.0};
+double sunRa = 0.0;
+double sunDec = 0.0;
+
+// Geometric Sun of date, Meeus, Astronomical Algorithms, ch. 25 (low accuracy).
+// d: TT days from J2000.0; p: precision, rad. The light time is removed with the
+// previous distance. Writes the sun* state (mean equinox of date, no aberration, no
+// nutation) and may refresh the mean obliquity.
+void computeSun(double d, double p)
+{
+    if (std::fabs(d - sunT) * SOLEIL_VITESSE_RAD_J < p)
+        return;
+    sunT = d;
+    const double t = d - sunDist / LUMIERE_M_PAR_JOUR;
+    const double T = t / JOURS_PAR_SIECLE_JULIEN;
+    const double T2 = T * T;
+
+    const double M = deg2rad(angle_mod(
+        357.52911 + 35999.05029 * T - 0.0001537 * T2 - 0.0000033 * T2 * T, 360.0));
+    const double L0 = deg2rad(angle_mod(280.46646 + 36000.76983 * T + 0.0003032 * T2, 360.0));
+    sunPerigee = L0 - M;
+
+    const double K = deg2rad((1.914602 - 0.004817 * T - 0.000014 * T2) * std::sin(M)
+                             + (0.019993 - 0.000101 * T) * std::sin(2.0 * M)
+                             + 0.000289 * std::sin(3.0 * M));
+    const double e = SOLEIL_EXCENTRICITE_J2000 - 0.000042037 * T - 0.0000001267 * T2;
+    sunEcc = e;
+    sunDist = (1.0 - e * e) * SOLEIL_DEMI_GRAND_AXE_M / (1.0 + e * std::cos(M + K));
+
+    sunLon = L0 + K;
+    sinSunLon = std::sin(sunLon);
+    cosSunLon = std::cos(sunLon);
+
+    if (p <= std::fabs(epsT - T) * VITESSE_OBLIQUITE_RAD_PAR_SIECLE)
+        computeObliquity(T);
+
+    sunDir = Vec3{cosSunLon, sinSunLon * cosEps, sinSunLon * sinEps};
+    sunRa = std::atan2(sunDir.y, sunDir.x);
+    sunDec = std::asin(sunDir.z);
+}
+
+// One pass of the sunrise/sunset computation at UT day t, the Sun taken at dTT.
+static void passeLeverCoucher(double t, double dTT, double lon, double lat,
+                              double *lever, double *coucher)
+{
+    computeSun(dTT, LEVER_PRECISION_RAD);
+    const double x = std::fmax(-1.0, std::fmin(1.0, -std::tan(lat) * std::tan(sunDec)));
+    const double H0 = std::acos(x);  // 0: Sun always down; pi: always up
+    const double lonJours = lon / DEUX_PI;
+    const double N = std::floor(t + lonJours + 0.5);  // the observer's local mean day
+    const double T = t / JOURS_PAR_SIECLE_JULIEN;
+    const double theta0 = angle_mod_sym(N * TERRE_ROTATION_RAD_PAR_JOUR + TSMG_J2000_RAD
+                                            + T * T * (LEVER_TSMG_T2_RAD - LEVER_TSMG_T3_RAD * T),
+                                        DEUX_PI);
+    // Hour angle of the Sun at Greenwich at N, taken within half a turn: the two angles are
+    // reduced separately, and near a right ascension of 12h their raw difference is a whole
+    // turn off, which would move the result to another day.
+    const double ecart = angle_mod_sym(sunRa - theta0, DEUX_PI);
+    *lever = N + (ecart - H0) / TERRE_ROTATION_RAD_PAR_JOUR - lonJours;
+    *coucher = N + (ecart + H0) / TERRE_ROTATION_RAD_PAR_JOUR - lonJours;
+}
+
+// Sunrise and sunset (UT days from J2000.0) of the local mean day of dUT for the observer
+// at longitude lon (east positive) and latitude lat, rad: centre of the Sun on the
+// geometric horizon, hour angle from the declination of date (Meeus, ch. 15, without
+// refraction). mode 1 or 2 runs a second pass from the sunrise or the sunset found.
+bool sunRiseSet(double dUT, double dTT, double lon, double lat, int mode,
+                double *lever, double *coucher)
+{
+    if (lever == nullptr || coucher == nullptr || mode < 0 || mode > 2
+        || !std::isfinite(dUT) || !std::isfinite(dTT) || !std::isfinite(lon)
+        || !std::isfinite(lat)) {
+        rapporteErreur(QStringLiteral("ERREUR"),
+                       QStringLiteral("Lever/coucher du Soleil : arguments invalides (mode %1)")
+                           .arg(mode));
+        return false;
+    }
+    double l = 0.0;
+    double c = 0.0;
+    passeLeverCoucher(dUT, dTT, lon, lat, &l, &c);
+    if (mode != 0)
+        passeLeverCoucher(mode == 1 ? l : c, dTT, lon, lat, &l, &c);
+    *lever = l;
+    *coucher = c;
+    return true;
+}
