@@ -1,0 +1,309 @@
+#include "astro/catalogue.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "astro/rapport.h"
+
+Etoile tableEtoiles[NB_HR_MAX + 1];
+Constellation tableConstellations[NB_CONSTELLATIONS_MAX];
+int nbStars = 0;
+int nbConstellations = 0;
+
+namespace {
+
+const QString TITRE_ERREUR = QStringLiteral("ERREUR");
+
+// Catalogue lines of this length or shorter carry no star.
+constexpr int LONGUEUR_LIGNE_MIN = 106;
+
+struct LettreGrecque {
+    const char *cle;    // Bayer abbreviation, lower case
+    const char *utf8;   // the letter
+};
+
+// The 24 letters in alphabetical order (U+03B1 to U+03C9, final sigma U+03C2 left out).
+constexpr LettreGrecque LETTRES_GRECQUES[] = {
+    {"alp", "\u03b1"}, {"bet", "\u03b2"}, {"gam", "\u03b3"}, {"del", "\u03b4"},
+    {"eps", "\u03b5"}, {"zet", "\u03b6"}, {"eta", "\u03b7"}, {"the", "\u03b8"},
+    {"iot", "\u03b9"}, {"kap", "\u03ba"}, {"lam", "\u03bb"}, {"mu", "\u03bc"},
+    {"nu", "\u03bd"},  {"xi", "\u03be"},  {"omi", "\u03bf"}, {"pi", "\u03c0"},
+    {"rho", "\u03c1"}, {"sig", "\u03c3"}, {"tau", "\u03c4"}, {"ups", "\u03c5"},
+    {"phi", "\u03c6"}, {"chi", "\u03c7"}, {"psi", "\u03c8"}, {"ome", "\u03c9"},
+};
+
+// Columns a to b (from 1, inclusive) of a line; the part beyond its end is empty.
+QByteArray colonnes(const QByteArray &ligne, int a, int b)
+{
+    return ligne.mid(a - 1, b - a + 1);
+}
+
+// Decimal integer of a field, trimmed; 0 when blank or not a number.
+int entier(const QByteArray &champ)
+{
+    return champ.trimmed().toInt();
+}
+
+// Floating-point number of a field, trimmed; 0 when blank or not a number.
+double reel(const QByteArray &champ)
+{
+    return champ.trimmed().toDouble();
+}
+
+// Copies text into a fixed zero-terminated buffer of `taille` bytes, cut if needed at a
+// UTF-8 character boundary.
+void copieTexte(char *dst, std::size_t taille, const QByteArray &src)
+{
+    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(src.size()), taille - 1);
+    if (n < static_cast<std::size_t>(src.size()))
+        while (n > 0 && (static_cast<unsigned char>(src[static_cast<int>(n)]) & 0xC0) == 0x80)
+            --n;  // do not split a multi-byte character
+    std::memcpy(dst, src.constData(), n);
+    dst[n] = '\0';
+}
+
+// One line without its line end, or false at the end of the file.
+bool litLigne(QFile &f, QByteArray *ligne)
+{
+    if (f.atEnd())
+        return false;
+    *ligne = f.readLine();
+    while (ligne->endsWith('\n') || ligne->endsWith('\r'))
+        ligne->chop(1);
+    return true;
+}
+
+// Display designation of a star from its Bayer letters, its Flamsteed number or its HR
+// number, in that order of preference (see the catalogue description).
+QByteArray designation(const Etoile &e, const QByteArray &ligne)
+{
+    const QByteArray bayer(e.bayer);
+    if (!bayer.isEmpty()) {
+        int n = 0;
+        for (char c : bayer)
+            if (std::isalpha(static_cast<unsigned char>(c)))
+                ++n;
+        const QByteArray cle = bayer.left(n).toLower();
+        for (const LettreGrecque &l : LETTRES_GRECQUES)
+            if (cle == l.cle)
+                return QByteArray(l.utf8) + bayer.mid(n).trimmed();
+        return QByteArray();
+    }
+    if (e.flamsteed != 0)
+        return colonnes(ligne, 5, 7).trimmed();
+    return "?" + colonnes(ligne, 1, 4).trimmed();
+}
+
+// Reads one catalogue line of more than LONGUEUR_LIGNE_MIN characters into tableEtoiles.
+// Returns false, leaving the table unchanged, when its HR number is out of range.
+bool litEtoile(const QByteArray &ligne)
+{
+    const int hr = entier(colonnes(ligne, 1, 4));
+    if (hr < 1 || hr > NB_HR_MAX)
+        return false;
+    Etoile &e = tableEtoiles[hr];
+    e = Etoile{};
+    e.hr = hr;
+    copieTexte(e.nameField, sizeof e.nameField, colonnes(ligne, 5, 14));
+    e.flamsteed = entier(colonnes(ligne, 5, 7));
+    copieTexte(e.bayer, sizeof e.bayer, colonnes(ligne, 8, 11).trimmed());
+    copieTexte(e.constel, sizeof e.constel, colonnes(ligne, 12, 14).trimmed());
+
+    const double raDeg = (entier(colonnes(ligne, 76, 77)) + entier(colonnes(ligne, 78, 79)) / 60.0
+                          + reel(colonnes(ligne, 80, 83)) / 3600.0) * 15.0;
+    double decDeg = entier(colonnes(ligne, 85, 86)) + entier(colonnes(ligne, 87, 88)) / 60.0
+                    + entier(colonnes(ligne, 89, 90)) / 3600.0;
+    if (colonnes(ligne, 84, 84) == "-")
+        decDeg = -decDeg;
+    e.vmag = reel(colonnes(ligne, 103, 107));
+
+    double muAlpha = 0.0;  // arcsec per year
+    double muDelta = 0.0;
+    if (std::sscanf(colonnes(ligne, 149, 154).constData(), "%lf", &muAlpha) != 1)
+        muAlpha = 0.0;
+    if (std::sscanf(colonnes(ligne, 155, 160).constData(), "%lf", &muDelta) != 1)
+        muDelta = 0.0;
+    placeEtoileJ2000(&e, deg2rad(raDeg), deg2rad(decDeg), muAlpha * ARCSEC_EN_RAD,
+                     muDelta * ARCSEC_EN_RAD);
+
+    const auto blanc = [&ligne](int c) { return colonnes(ligne, c, c).trimmed().isEmpty(); };
+    e.valid = !blanc(77) && !blanc(79) && !blanc(81);
+
+    copieTexte(e.desig, sizeof e.desig, designation(e, ligne));
+    copieTexte(e.label, sizeof e.label, QByteArray(e.desig) + ':' + QByteArray(e.constel));
+    return true;
+}
+
+// Reads the proper names into the star table; returns the number of names read.
+int litNoms(QFile &f)
+{
+    int lus = 0;
+    QByteArray ligne;
+    while (litLigne(f, &ligne)) {
+        if (ligne.startsWith('-') || ligne.startsWith('#'))
+            continue;
+        const int hr = entier(colonnes(ligne, 74, 77));
+        if (hr < 1 || hr > NB_HR_MAX)
+            continue;
+        const QByteArray nom = colonnes(ligne, 79, 93).trimmed();
+        if (nom.isEmpty())
+            continue;
+        copieTexte(tableEtoiles[hr].properName, sizeof tableEtoiles[hr].properName, nom);
+        ++lus;
+    }
+    return lus;
+}
+
+// Integers of a line separated by blanks or tabs.
+QList<int> entiers(const QByteArray &ligne)
+{
+    QList<int> l;
+    const QByteArray simple = ligne.simplified();
+    if (simple.isEmpty())
+        return l;
+    for (const QByteArray &mot : simple.split(' '))
+        l.append(mot.toInt());
+    return l;
+}
+
+} // namespace
+
+void placeEtoileJ2000(Etoile *e, double ra, double dec, double muAlpha, double muDelta)
+{
+    e->ra2000 = e->raEpoch = e->raDate = ra;
+    e->dec2000 = e->decEpoch = e->decDate = dec;
+    e->pmTotal = std::sqrt(muAlpha * muAlpha + muDelta * muDelta);
+    e->pmRa = muAlpha / std::cos(dec);  // motion on the sky -> rate of right ascension
+    e->pmDec = muDelta;
+    const double cd = std::cos(dec);
+    e->uEpoch = Vec3{cd * std::cos(ra), cd * std::sin(ra), std::sin(dec)};
+    e->uMoyen = e->uDate = e->uEpoch;
+    e->epoch = 0.0;
+}
+
+Etoile *loadStarCatalogue(const QString &cheminCatalogue, const QString &cheminNoms)
+{
+    for (Etoile &e : tableEtoiles)
+        e = Etoile{};
+    nbStars = 0;
+
+    QFile catalogue(cheminCatalogue);
+    if (!catalogue.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        rapporteErreur(TITRE_ERREUR, QStringLiteral("Erreur à l'accès du catalogue d'étoile V50"));
+        rapporteErreur(TITRE_ERREUR, QStringLiteral("Echec lecture Catalogue étoile V50"));
+        return nullptr;
+    }
+    QByteArray ligne;
+    while (litLigne(catalogue, &ligne)) {
+        if (ligne.size() <= LONGUEUR_LIGNE_MIN)
+            continue;
+        if (litEtoile(ligne))
+            ++nbStars;
+        else
+            rapporteErreur(TITRE_ERREUR,
+                           QStringLiteral("Numéro d'étoile hors limte\ndans le catalogue d'étoiles V50"));
+    }
+    if (nbStars == 0) {
+        rapporteErreur(TITRE_ERREUR, QStringLiteral("Echec lecture Catalogue étoile V50"));
+        return nullptr;
+    }
+
+    QFile noms(cheminNoms);
+    if (!noms.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        rapporteErreur(TITRE_ERREUR,
+                       QStringLiteral("Erreur à l'accès du fichier contenant les noms de 100 étoiles"));
+        rapporteErreur(TITRE_ERREUR, QStringLiteral("Echec lecture fichier nom des étoiles"));
+    } else if (litNoms(noms) == 0) {
+        rapporteErreur(TITRE_ERREUR, QStringLiteral("Echec lecture fichier nom des étoiles"));
+    }
+    return tableEtoiles;
+}
+
+// Figures: three lines each (header "Constellation Abr : Name", HR numbers, pairs of
+// positions in that list). Reading stops at the end of the file, at a line that is not a
+// header, after NB_CONSTELLATIONS_MAX figures, at a missing line, or at an HR number out of
+// range (the figure being read is then dropped). A figure with no star, or with a segment
+// end outside its star list, is dropped with a message and reading goes on.
+Constellation *loadConstellations(const QString &chemin)
+{
+    if (nbStars == 0) {
+        rapporteErreur(TITRE_ERREUR, QStringLiteral("La classe étoile n'est pas encore initialisée !"));
+        return nullptr;
+    }
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        rapporteErreur(TITRE_ERREUR,
+                       QStringLiteral("Erreur à l'accès du fichier décrivant les constellations"));
+        return nullptr;
+    }
+    for (Constellation &c : tableConstellations)
+        c = Constellation{};
+    nbConstellations = 0;
+
+    QByteArray entete, ligneEtoiles, ligneSegments;
+    while (nbConstellations < NB_CONSTELLATIONS_MAX) {
+        if (!litLigne(f, &entete) || !entete.startsWith("Constellation"))
+            break;
+        const QByteArray abbr = colonnes(entete, 15, 17).trimmed();
+        if (!litLigne(f, &ligneEtoiles))
+            break;
+        const QList<int> hrs = entiers(ligneEtoiles);
+        bool horsCatalogue = false;
+        for (int hr : hrs)
+            horsCatalogue = horsCatalogue || hr < 1 || hr > NB_HR_MAX;
+        if (horsCatalogue) {
+            std::fputs("Erreur : numero étoile, hors catalogue V50", stderr);
+            break;
+        }
+        if (!litLigne(f, &ligneSegments))
+            break;
+        const QList<int> ends = entiers(ligneSegments);
+        const int nSegs = ends.size() / 2;  // a last number without a partner is dropped
+
+        if (hrs.isEmpty()) {
+            std::fprintf(stderr, "Erreur : constellation %s sans étoile, figure ignorée\n",
+                         abbr.constData());
+            continue;
+        }
+        bool segmentHors = false;
+        for (int i = 0; i < 2 * nSegs; ++i)
+            segmentHors = segmentHors || ends[i] < 0 || ends[i] >= hrs.size();
+        if (segmentHors) {
+            std::fprintf(stderr,
+                         "Erreur : constellation %s, segment hors de la liste de ses %d étoiles, "
+                         "figure ignorée\n",
+                         abbr.constData(), static_cast<int>(hrs.size()));
+            continue;
+        }
+
+        Constellation &c = tableConstellations[nbConstellations];
+        copieTexte(c.abbr, sizeof c.abbr, abbr);
+        copieTexte(c.name, sizeof c.name, entete.mid(20).trimmed());
+        c.starHr.assign(hrs.begin(), hrs.end());
+        c.nStars = static_cast<int>(c.starHr.size());
+        for (int i = 0; i < nSegs; ++i) {
+            c.segA.push_back(ends[2 * i]);
+            c.segB.push_back(ends[2 * i + 1]);
+        }
+        c.nSegs = nSegs;
+        Vec3 s{0.0, 0.0, 0.0};
+        for (int hr : c.starHr) {
+            const Vec3 &u = tableEtoiles[hr].uDate;
+            s = Vec3{s.x + u.x, s.y + u.y, s.z + u.z};
+        }
+        v3_unit(&s, &s);
+        c.dec = std::asin(s.z);
+        c.ra = std::atan2(s.y, s.x);
+        c.centre = Vec3{std::cos(c.dec) * std::cos(c.ra), std::cos(c.dec) * std::sin(c.ra),
+                        std::sin(c.dec)};
+        ++nbConstellations;
+    }
+    return tableConstellations;
+}

@@ -1,0 +1,279 @@
+#include "astro/reperes.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "astro/catalogue.h"
+#include "astro/soleil.h"
+
+namespace {
+
+constexpr Mat3 IDENTITE{{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}};
+constexpr double EPS_J2000_DEG = 23.439291111;  // mean obliquity at J2000.0, degrees
+
+Mat3 rotationX(double a)
+{
+    Mat3 m;
+    m3_rotx(&m, a);
+    return m;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- state
+
+double epsDeg = EPS_J2000_DEG;
+double sinEps = std::sin(EPS_J2000_DEG * DEG_EN_RAD);
+double cosEps = std::cos(EPS_J2000_DEG * DEG_EN_RAD);
+Mat3 eclToEq = rotationX(EPS_J2000_DEG * DEG_EN_RAD);
+double epsT = JAMAIS_CALCULE;
+
+Mat3 precMat = IDENTITE;
+double precT = 0.0;
+
+Mat3 nutMat = IDENTITE;
+double nutT = JAMAIS_CALCULE;
+
+Mat3 earthRot = IDENTITE;
+double earthRotUT = JAMAIS_CALCULE;
+
+double obsLon = 0.0;
+double obsLat = 0.0;
+Mat3 obsLocal = IDENTITE;
+Vec3 obsPos{TERRE_RAYON_EQ_M, 0.0, 0.0};
+Mat3 obsFrame = IDENTITE;
+
+double aberYears = JAMAIS_CALCULE;
+
+// ---------------------------------------------------------------- obliquity, precession, nutation
+
+// Mean obliquity, IAU 1976: eps = 23.439291111 - 0.013004166667 T - 1.63889e-7 T^2
+// + 5.03611e-7 T^3 degrees, T in Julian centuries (TT) from J2000.0 (Meeus eq. 22.2).
+void computeObliquity(double T)
+{
+    epsDeg = EPS_J2000_DEG + T * (-0.013004166667 + T * (-1.63889e-7 + T * 5.03611e-7));
+    const double eps = deg2rad(epsDeg);
+    sinEps = std::sin(eps);
+    cosEps = std::cos(eps);
+    m3_rotx(&eclToEq, eps);
+    epsT = T;
+}
+
+// IAU 1976 precession from epoch T0 to epoch T0 + t (Julian centuries from J2000.0),
+// angles in arcseconds (Lieske et al. 1977; Meeus eq. 21.3):
+// precMat = rotz(z) roty(-theta) rotz(zeta), J2000 vector -> vector of date.
+void computePrecession(double T0, double T1)
+{
+    const double T = T0;
+    const double t = T1 - T0;
+    const double lin = 2306.2181 + T * (1.39656 - 0.000139 * T);
+    const double zeta = t * (lin + t * ((0.30188 - 0.000344 * T) + t * 0.017998));
+    const double z = t * (lin + t * ((1.09468 + 0.000066 * T) + t * 0.018203));
+    const double theta = t * ((2004.3109 + T * (-0.85330 - 0.000217 * T))
+                              - t * ((0.42665 + 0.000217 * T) + t * 0.041833));
+    Mat3 rz, ry, rzeta;
+    m3_rotz(&rz, z * ARCSEC_EN_RAD);
+    m3_roty(&ry, -theta * ARCSEC_EN_RAD);
+    m3_rotz(&rzeta, zeta * ARCSEC_EN_RAD);
+    m3_mul(&precMat, m3_mul(&rz, &rz, &ry), &rzeta);
+    precT = T1;
+}
+
+// Nutation in longitude and obliquity: the 13 largest terms of the IAU 1980 series
+// (5 unless full), arguments from the mean longitudes of the Sun and the Moon, the mean
+// anomalies and the Moon's node (Meeus ch. 22). T in Julian centuries from J2000.0.
+// nutMat is the first-order rotation Rc -> true frame of date with the current obliquity.
+void computeNutation(double T, bool full)
+{
+    const double om = deg2rad(125.0443 + T * (-1934.1363 + T * 0.002075));
+    const double L = deg2rad(280.4665 + T * (36000.7698 + T * 0.000303));
+    const double Lp = deg2rad(218.3164 + T * (481267.8812 - T * 0.001599));
+    const double M = deg2rad(357.5291 + T * (35999.0503 - T * 0.000154));
+    const double Mp = deg2rad(134.9634 + T * (477198.8675 + T * 0.008721));
+
+    // arcseconds
+    double dpsi = -(17.1996 + 0.01742 * T) * std::sin(om) - (1.3187 + 0.00016 * T) * std::sin(2 * L)
+                  - 0.2274 * std::sin(2 * Lp) + 0.2062 * std::sin(2 * om)
+                  + (0.1426 - 0.00034 * T) * std::sin(M);
+    double deps = (9.2025 + 0.00089 * T) * std::cos(om) + (0.5736 - 0.00031 * T) * std::cos(2 * L)
+                  + 0.0977 * std::cos(2 * Lp) - 0.0895 * std::cos(2 * om);
+    if (full) {
+        dpsi += 0.0712 * std::sin(Mp) - (0.0517 - 0.00012 * T) * std::sin(2 * L + M)
+                - 0.0386 * std::sin(2 * Lp - om) - 0.0301 * std::sin(2 * Lp + Mp)
+                + 0.0217 * std::sin(2 * L - M) - 0.0158 * std::sin(2 * L - 2 * Lp + Mp)
+                + 0.0129 * std::sin(2 * L - om) + 0.0123 * std::sin(2 * Lp - Mp);
+        deps += 0.0224 * std::cos(2 * L + M) + 0.0200 * std::cos(2 * Lp - om)
+                + 0.0129 * std::cos(2 * Lp + Mp) - 0.0095 * std::cos(2 * L - M)
+                - 0.0070 * std::cos(2 * L - om);
+    }
+    dpsi *= ARCSEC_EN_RAD;
+    deps *= ARCSEC_EN_RAD;
+
+    // rows (1, -dpsi cos e, -dpsi sin e), (dpsi cos e, 1, -deps), (dpsi sin e, deps, 1),
+    // stored column by column
+    const double pc = dpsi * cosEps;
+    const double ps = dpsi * sinEps;
+    nutMat = Mat3{{1.0, pc, ps, -pc, 1.0, deps, -ps, -deps, 1.0}};
+    nutT = T;
+}
+
+// ---------------------------------------------------------------- Earth and observer
+
+// Earth rotation at d = UT days from J2000.0 for precision p (rad). Greenwich mean sidereal
+// time, IAU 1982 (Aoki et al. 1982; Meeus eq. 12.4) with the rate TERRE_ROTATION_RAD_PAR_JOUR,
+// not reduced to one turn. The obliquity and nutation are refreshed first when due, with T
+// counted in UT.
+void updateEarthRotation(double d, double p)
+{
+    if (std::fabs(d - earthRotUT) * VITESSE_ROTATION_RAD_PAR_JOUR < p)
+        return;
+    const double T = d / JOURS_PAR_SIECLE_JULIEN;
+    if (p < PRECISION_NUTATION && p <= std::fabs(nutT - T) * VITESSE_NUTATION_RAD_PAR_SIECLE) {
+        if (p <= std::fabs(epsT - T) * VITESSE_OBLIQUITE_RAD_PAR_SIECLE)
+            computeObliquity(T);
+        computeNutation(T, p < PRECISION_NUTATION_COMPLETE);
+    }
+    const double theta = TERRE_ROTATION_RAD_PAR_JOUR * d + TSMG_J2000_RAD
+                         + T * T * (6.770708127e-6 - 4.50872966e-10 * T);
+    m3_rotz(&earthRot, theta);
+    Mat3 m;
+    m3_tmul(&obsFrame, &nutMat, m3_mul(&m, &earthRot, &obsLocal));
+    earthRotUT = d;
+}
+
+bool setObserver(double lon, double lat)
+{
+    if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lat) > DEMI_PI) {
+        std::fprintf(stderr, "Erreur : position de l'observateur invalide (longitude %g, latitude %g rad)\n",
+                     lon, lat);
+        return false;
+    }
+    obsLon = lon;
+    obsLat = lat;
+    m3_localframe(&obsLocal, lon, lat);
+    geodeticToEarth(&obsPos, lon, lat, 0.0);
+    // The sky of the date already computed, seen from the new place.
+    Mat3 m;
+    m3_tmul(&obsFrame, &nutMat, m3_mul(&m, &earthRot, &obsLocal));
+    return true;
+}
+
+// Geodetic to Earth-fixed coordinates on the ellipsoid of radius TERRE_RAYON_EQ_M and
+// flattening TERRE_APLATISSEMENT (Meeus ch. 11): lon, lat in rad, h in m; result in m.
+Vec3 *geodeticToEarth(Vec3 *d, double lon, double lat, double h)
+{
+    const double sl = std::sin(lat);
+    const double cl = std::cos(lat);
+    const double n = std::sqrt(1.0 - TERRE_E2 * sl * sl);
+    const double r = cl * (TERRE_RAYON_EQ_M / n + h);
+    *d = Vec3{r * std::cos(lon), r * std::sin(lon), (TERRE_FACTEUR_POLAIRE_M / n + h) * sl};
+    return d;
+}
+
+// ---------------------------------------------------------------- stars
+
+namespace {
+
+// Sets the place of date handed to the views and its right ascension and declination.
+inline void fixeDirection(Etoile &e, const Vec3 &u)
+{
+    e.uDate = u;
+    e.decDate = std::asin(u.z);
+    e.raDate = std::atan2(u.y, u.x);
+}
+
+// Velocity of the Earth over c (the apex of its motion, length kappa) in Rc, from the
+// current Sun: kappa (sin S, -cos S, 0) in the ecliptic of date, S the Sun's true longitude;
+// with the eccentricity term, minus e kappa (sin P, -cos P, 0), P = perigee + pi, the
+// longitude of the Earth's perihelion (Meeus eq. 23.2 written as a vector).
+Vec3 vecteurAberration(bool withE)
+{
+    double ax = sinSunLon;
+    double ay = -cosSunLon;
+    if (withE) {
+        const double peri = sunPerigee + PI;
+        ax -= sunEcc * std::sin(peri);
+        ay += sunEcc * std::cos(peri);
+    }
+    ax *= KAPPA_ABERRATION;
+    ay *= KAPPA_ABERRATION;
+    return Vec3{ax, ay * cosEps, ay * sinEps};
+}
+
+// Annual aberration to first order: the mean place u moves by the part of a across u,
+// u' = u + a - (u.a) u, brought back to unit length (|u'|^2 = 1 + |a|^2 - (u.a)^2).
+inline void appliqueAberration(Etoile &e, const Vec3 &a)
+{
+    const Vec3 &u = e.uMoyen;
+    const double k = u.x * a.x + u.y * a.y + u.z * a.z;
+    const double a2 = a.x * a.x + a.y * a.y + a.z * a.z;
+    const double f = 1.0 - 0.5 * (a2 - k * k);
+    fixeDirection(e, Vec3{f * (u.x + a.x - k * u.x), f * (u.y + a.y - k * u.y),
+                          f * (u.z + a.z - k * u.z)});
+}
+
+} // namespace
+
+void Etoile::moveToEpoch(double y)
+{
+    raEpoch = ra2000 + y * pmRa;
+    decEpoch = dec2000 + y * pmDec;
+    const double cd = std::cos(decEpoch);
+    uEpoch = Vec3{cd * std::cos(raEpoch), cd * std::sin(raEpoch), std::sin(decEpoch)};
+    epoch = y;
+}
+
+void Etoile::precess()
+{
+    m3_mulv(&uMoyen, &precMat, &uEpoch);
+    fixeDirection(*this, uMoyen);
+}
+
+void Etoile::aberrate(bool withE)
+{
+    appliqueAberration(*this, vecteurAberration(withE));
+}
+
+// Places of date of the stars at d = TT days from J2000.0, precision p (rad).
+// 1. Precession step, when the precession since the last one reaches p: proper motion of
+//    each star whose own motion since its epoch reaches p, then the mean place of date.
+// 2. Aberration step, when p < kappa and either a precession step just ran or the
+//    aberration has changed by p since the last one (kappa per year): the Sun is brought
+//    up to date and every star's uDate becomes its mean place plus the aberration.
+// The mean place is kept apart (uMoyen), so the aberration always starts from it, and the
+// place handed to the views never loses its aberration at a precession step.
+void updateStars(double d, double p)
+{
+    const double y = d / JOURS_PAR_AN_JULIEN;
+    const double T = y / 100.0;
+    const bool precession = std::fabs(T - precT) * VITESSE_PRECESSION_RAD_PAR_SIECLE >= p;
+    const bool aberration = p < KAPPA_ABERRATION
+                            && (precession || p <= std::fabs(y - aberYears) * VITESSE_ABERRATION_RAD_PAR_AN);
+    if (!precession && !aberration)
+        return;
+
+    if (precession)
+        computePrecession(0.0, T);
+    Vec3 a{0.0, 0.0, 0.0};
+    if (aberration) {
+        computeSun(d, p);
+        a = vecteurAberration(p < PRECISION_ABERRATION_E);
+    }
+
+    for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
+        Etoile &e = tableEtoiles[hr];
+        if (!e.valid)
+            continue;
+        if (precession) {
+            if (e.pmTotal * std::fabs(y - e.epoch) >= p)
+                e.moveToEpoch(y);
+            m3_mulv(&e.uMoyen, &precMat, &e.uEpoch);
+        }
+        if (aberration)
+            appliqueAberration(e, a);
+        else
+            fixeDirection(e, e.uMoyen);
+    }
+    if (aberration)
+        aberYears = y;
+}
