@@ -34,7 +34,7 @@ inline constexpr int DATE19_LONGUEUR = 19;
 double dat2jul(double jdec, int mois, int annee);
 
 // Civil date of Julian day jj: fills *jdec (day with fraction), *mois, *annee (any of the
-// three may be null) and returns the French weekday name.
+// three may be null) and returns the French weekday name. Ref. Meeus, ch. 7.
 const char *jul2dat(double *jdec, int *mois, int *annee, double jj);
 
 // French weekday name of Julian day jj ("Lundi" for a whole JD multiple of 7).
