@@ -1,0 +1,329 @@
+#include "app/caelora.h"
+
+#include "app/commandwidget.h"
+#include "astro/catalogue.h"
+#include "astro/constantes.h"
+#include "astro/dates.h"
+#include "astro/lune.h"
+#include "astro/planetes.h"
+#include "astro/reperes.h"
+#include "astro/soleil.h"
+#include "sat/satgeo.h"
+#include "sat/twole.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const char *const TEXTE_AIDE =
+    "<h4>Interface de commande :</h4><ul><li>Bouton REC : Pour faire un enregistrement des images en vue de faire une vidéo.<br/>Une seule image est enregistrée à chaque pas d'avance de la simulation.</li><li>Bouton PLAY/PAUSE : Pour faire avancer ou stopper la simulation.</li>.<li>Bouton UN_PAS_DIR/Un_PAS_INV : pour faire avancer/reculer la simulation d'un seul pas.</li><li>Bouton INVERSER : Pour inverser le sens de la simulation.</li><li>BOUTON INIT : Pour revenir au début</li><li>Le numéro du pas encours et le nombre de pas total est affiché entre le bouton INIT et le curseur.<br/>Le nombre de pas total dépend de l'ordonnancement choisi (voir menu Ordonnancement).<br/>Le curseur permet de commander le numéro des pas dans les deux sens.</li></ul><h4>Menu contextuel :</h4><ul><li>Ordonnancement :<br/>Affiche une boite de dialogue permettant de modifier les dates et tranches d'observation.</li><li>Configuration :<br/>Pour ajouter des satellites et modifier la position de l'observateur.</li><li>Ecriture scenario :<br/>Pour enregistrer les paramètres de configuration et ordonnancement actuels.</li><li>Lecture scenario :<br/>Pour acquérir les paramètres d'un scénario pré-enregistré.</li><li>Affichage ciel étoilé :<br/>Affiche une vue du ciel étoilé depuis un point d'observation sur Terre.</li><li>Affichage Terre :<br/>Affiche la Terre ou la Lune selon divers point de vue.</li><li>Help :<br/>Affiche cette aide.</li></ul>";
+
+// Smallest window and acceleration the scheduling dialog accepts.
+constexpr double CRENEAU_MIN_S = 0.01;
+constexpr double ACCEL_MIN = 0.01;
+// Largest step count the panel's slider can hold.
+constexpr double NB_PAS_MAX = 1.0e9;
+
+// Conversion toward zero to a 32-bit integer, saturated instead of undefined out of range.
+int tronque(double x)
+{
+    if (!(x == x))
+        return 0;
+    if (x >= double(INT_MAX))
+        return INT_MAX;
+    if (x <= double(INT_MIN))
+        return INT_MIN;
+    return int(x);
+}
+
+} // namespace
+
+bool copieRessource(const QString &ressource, const QString &fichier)
+{
+    QFile source(ressource);
+    QFile copie(fichier);
+    if (!source.open(QIODevice::ReadOnly) || !copie.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QMessageBox::warning(nullptr, "ERREUR OPEN",
+                             QString("Echec ouverture %1 pour copy %2").arg(fichier, ressource),
+                             QMessageBox::Ok);
+        return false;
+    }
+    copie.write(source.readAll());
+    return true;
+}
+
+double instantPresent()
+{
+    const QDateTime maintenant = QDateTime::currentDateTimeUtc();
+    const qint64 J = maintenant.date().toJulianDay();
+    const QTime h = maintenant.time();
+    return (double(J) - 0.5 - JJ2000) * SECONDES_PAR_JOUR + 3600.0 * h.hour() + 60.0 * h.minute()
+        + h.second();
+}
+
+Caelora::Caelora(QWidget *parent) : Brevant(parent)
+{
+    setWindowTitle("Caelora");
+
+    const int W = minimumSizeHint().width();
+    const int Wc = commande->minimumSizeHint().width();
+    const int H = minimumSizeHint().height();
+    const QRect bureau = QGuiApplication::primaryScreen()->geometry();
+    setFixedSize(bureau.width() - (W - Wc), H);
+    move(0, 0);
+
+    disconnect(commande, &CommandWidget::isTime, this, &Brevant::timeOutSlot);
+
+    intervalleMs = 40;
+    precision = 0.0001;
+    accel = 1500;
+    dureePas = 60;
+
+    const double present = instantPresent();
+    scenar = 0;
+    satCourant = 0;
+    tCourant = present;
+    tdeb = present - SECONDES_PAR_JOUR;
+    tfin = present + SECONDES_PAR_JOUR;
+    periode = SECONDES_PAR_JOUR;
+    creneau = SECONDES_PAR_JOUR;
+    decalageCurseur = 0;
+    decalage = 0;
+
+    setObserver(0.0, PI / 4);
+    initPlanets(0, 1);
+
+    commande->intervalleMs = intervalleMs;
+    synchroTimeDialogSlot();
+    connect(commande, &CommandWidget::isTime, this, &Caelora::majSceneSlot);
+    connect(commande, &CommandWidget::isOffset, this, &Caelora::majOffsetSlot);
+
+    // Sample satellite, read through a temporary copy of the built-in orbit file.
+    if (copieRessource(":/bidon", "tempo.txt")) {
+        auto *bidon = new SatGeo;
+        if (bidon->lireFichier("tempo.txt"))
+            satellites.append(bidon);
+        else
+            delete bidon;
+    }
+    QFile::setPermissions("tempo.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ReadUser | QFileDevice::WriteUser
+                                           | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                           | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QFile::remove("tempo.txt");
+
+    aide = new QLabel(QString::fromUtf8(TEXTE_AIDE));
+    aide->setWindowTitle("Aide Caelora");
+    aide->setTextFormat(Qt::RichText);
+
+    drawLune = true;
+    drawSatellites = false;
+
+    catalogue = loadStarCatalogue();
+    if (!catalogue)
+        std::exit(1);
+    constellations = loadConstellations();
+    if (!constellations)
+        std::exit(1);
+
+    actionHelp = new QAction("&Help", this);
+    connect(actionHelp, &QAction::triggered, this, &Caelora::afficheHelpSlot);
+    addAction(actionHelp);
+
+    synchroTimeDialogSlot();
+    majSceneSlot(numPas);
+}
+
+Caelora::~Caelora()
+{
+    qDeleteAll(satellites);
+    qDeleteAll(listeTLE);
+    delete aide;
+}
+
+int Caelora::normaliseHoraire()
+{
+    int corrections = 0;
+    // Values no dialog offers but a scenario file may hold: corrected rather than divided by.
+    if (!(periode > 0) || !std::isfinite(periode)) {
+        periode = SECONDES_PAR_JOUR;
+        corrections |= PeriodeCorrigee;
+    }
+    if (!(creneau >= CRENEAU_MIN_S) || !std::isfinite(creneau)) {
+        creneau = CRENEAU_MIN_S;
+        corrections |= CreneauCorrige;
+    }
+    if (creneau > periode) {
+        creneau = periode;
+        corrections |= CreneauCorrige;
+    }
+    if (!(accel >= ACCEL_MIN) || !std::isfinite(accel)) {
+        accel = ACCEL_MIN;
+        corrections |= AccelCorrigee;
+    }
+    trancheSynchro = -1;
+    decalageSynchro = 0;
+
+    const double D = intervalleMs * accel * 0.001;
+    if (D > creneau) {
+        dureePas = creneau;
+        accel = creneau / (intervalleMs * 0.001);
+        corrections |= AccelCorrigee;
+    } else {
+        dureePas = D;
+    }
+
+    const double etendue = tfin - tdeb;
+    const int m = tronque(etendue / periode);
+    const double R = etendue - m * periode;
+    double simule = std::min(R, creneau) + m * creneau;
+    if (simule / dureePas > NB_PAS_MAX) {
+        // A step so short that the count would overflow the panel: lengthen it.
+        dureePas = simule / NB_PAS_MAX;
+        accel = dureePas / (intervalleMs * 0.001);
+        corrections |= AccelCorrigee;
+    }
+    nbPas = tronque(simule / dureePas);
+    if (nbPas < 1) {
+        // An empty span (end not after the start, or shorter than a step): the schedule keeps
+        // the single step at its start, so the clock never runs a meaningless count.
+        nbPas = 1;
+        corrections |= HoraireVide;
+    }
+
+    if (tCourant < tdeb || tCourant >= tfin)
+        tCourant = tdeb;
+    const int u = tronque((tCourant - tdeb) / periode);
+    const double R2 = (tCourant - tdeb) - u * periode;
+    numPas = tronque((std::min(R2, creneau) + u * creneau) / dureePas);
+    if (numPas > nbPas - 1)
+        numPas = nbPas - 1;
+    if (numPas < 0)
+        numPas = 0;
+
+    if (corrections & PeriodeCorrigee)
+        emit periodeModifiee(periode);
+    if (corrections & CreneauCorrige)
+        emit creneauModifie(creneau);
+    if (corrections & AccelCorrigee)
+        emit accelModifiee(accel);
+    commande->setPas(numPas, nbPas);
+    emit horaireNormalise(corrections);
+    return corrections;
+}
+
+void Caelora::synchroTimeDialogSlot()
+{
+    normaliseHoraire();
+}
+
+int Caelora::appliqueAccelScenario()
+{
+    if (creneau > periode)
+        creneau = periode;
+    if (accel < 0) {
+        dureePas = creneau / -accel;
+        accel = dureePas / (intervalleMs * 0.001);
+    } else {
+        dureePas = accel * intervalleMs * 0.001;
+    }
+    if (creneau < dureePas) {
+        dureePas = creneau;
+        accel = creneau / (intervalleMs * 0.001);
+    }
+    return normaliseHoraire();
+}
+
+void Caelora::remiseAuPresent()
+{
+    const double present = instantPresent();
+    tCourant = present;
+    tdeb = present - SECONDES_PAR_JOUR;
+    tfin = present + SECONDES_PAR_JOUR;
+    accel = 1500;
+    creneau = SECONDES_PAR_JOUR;
+    periode = SECONDES_PAR_JOUR;
+    decalageCurseur = 0;
+    decalage = 0;
+}
+
+void Caelora::majSceneSlot(int n)
+{
+    numPas = n;
+    const double a = n * dureePas;
+    const int k = tronque(a / creneau);
+    const double t = tdeb + a + k * (periode - creneau);
+    double T = t;
+    if (scenar != 0) {
+        if (k == trancheSynchro) {
+            T = t + decalageSynchro;
+        } else {
+            trancheSynchro = k;
+            const double dUT = t / SECONDES_PAR_JOUR;
+            const double dTT = dUT + jul2deltaET(dUT + JJ2000);
+            double lever = 0, coucher = 0;
+            if (sunRiseSet(dUT, dTT, obsLon, obsLat, scenar, &lever, &coucher)) {
+                const double R = SECONDES_PAR_JOUR * (scenar == 1 ? lever : coucher);
+                decalageSynchro = R - t;
+                T = R;
+            } else {
+                decalageSynchro = 0;
+            }
+        }
+    }
+    calculeScene(T + decalage);
+}
+
+void Caelora::majOffsetSlot(int v)
+{
+    decalageCurseur = v * periode / commande->maxOffset;
+    calculeScene(tCourant);
+}
+
+void Caelora::calculeScene(double t)
+{
+    tCourant = t;
+    const double e = t + decalageCurseur;
+    tAffiche = e;
+    const double dUT = e / SECONDES_PAR_JOUR;
+    const double dTT = dUT + jul2deltaET(dUT + JJ2000);
+
+    computeSun(dTT, precision);
+    updateEarthRotation(dUT, precision);
+    if (drawLune) {
+        computeMoon(dTT, precision);
+        updateMoonFrame();
+        computeMoonOrientation(dTT, precision);
+    }
+    computePlanets(dTT, precision);
+    if (drawSatellites) {
+        for (SatGeo *s : satellites)
+            s->etat(e, precision);
+    }
+    updateStars(dTT, precision);
+    emit sceneCalculee(e);
+}
+
+void Caelora::afficheHelpSlot()
+{
+    aide->show();
+}
+
+void Caelora::closeEvent(QCloseEvent *event)
+{
+    aide->close();
+    event->accept();
+}
