@@ -1,0 +1,87 @@
+#pragma once
+// Artificial satellite of the Earth: Keplerian motion with the secular drift of the node
+// and perigee caused by the Earth's flattening (J2), a slow change of mean motion from the
+// drag terms of an element set, and the state at the current simulated instant.
+// Instants are seconds of the simulated clock (UTC) from J2000.0; angles in radians,
+// lengths in metres, positions in the equatorial frame of date Rc.
+#include "astro/constantes.h"
+#include "astro/vecmat.h"
+
+#include <limits>
+
+struct TwoLE;
+
+// --- Constants of the satellite model (the Earth's radius is TERRE_RAYON_EQ_M) ---
+inline constexpr double MU_TERRE = 3.986004418e14;          // m^3/s^2, gravitational parameter of the Earth
+inline constexpr double J2_TERRE = 0.0010826359;            // second zonal harmonic of the Earth
+inline constexpr double J2_RE2 = 44042306670.680725;        // m^2, J2_TERRE * TERRE_RAYON_EQ_M^2
+inline constexpr double TOUR_PAR_JOUR_EN_RAD_S = DEUX_PI / SECONDES_PAR_JOUR;  // rad/s per rev/day
+inline constexpr int CYCLE_MAX_JOURS = 31;                  // longest ground-track cycle searched, days
+inline constexpr double PRECISION_EPOQUE = 1e-6;            // rad, precision of the state at epoch
+
+class SatGeo
+{
+public:
+    // Elements at epoch and derived orbit characteristics.
+    double demiAxe = 0;          // semi-major axis a, m
+    double exc = 0;              // eccentricity at epoch
+    double incl = 0;             // inclination, rad
+    double cosI = 1, sinI = 0;   // cos and sin of the inclination
+    Mat3 matI{};                 // m3_rotx(incl)
+    double omega = 0;            // argument of perigee at epoch, rad
+    double delta1 = 0;           // correction term of the semi-major axis (SGP model)
+    double noeud = 0;            // right ascension of the ascending node at epoch, rad
+    double vitNoeud = 0;         // secular node rate, rad/s
+    double vitPerigee = 0;       // secular perigee rate, rad/s
+    double mouvMoy = 0;          // mean motion at epoch, rad/s
+    double nNodal = 0;           // mouvMoy + vitPerigee, rad/s
+    double periodeOrbitale = 0;  // 2 pi / mouvMoy, s
+    double periodeNodale = 0;    // 2 pi / nNodal, s
+    int joursCycle = 0;          // ground-track repetition cycle, days (1 to 31)
+    int orbitesCycle = 0;        // orbits in that cycle
+    double nPoint = 0;           // half the first derivative of the mean motion, rad/s^2
+    double nPoint2 = 0;          // a sixth of the second derivative of the mean motion, rad/s^3
+    char nom[80] = {};           // satellite name
+    double t0 = 0;               // epoch of the elements, s from J2000.0
+    double M0 = 0;               // mean anomaly at epoch, rad
+    int noeudNuit = 0;           // 1 when the ascending node is on the night side at epoch
+
+    // State at dateEtat (valid once a construction has succeeded).
+    double dateEtat = std::numeric_limits<double>::quiet_NaN();  // NaN: no state yet
+    double distance = 0;         // distance from the Earth's centre, m
+    double noeudT = 0;           // node at dateEtat, rad (not reduced)
+    double omegaT = 0;           // argument of perigee at dateEtat, rad (not reduced)
+    double anomalieMoyT = 0;     // mean anomaly at dateEtat, rad (not reduced)
+    double anomalieVraie = 0;    // true anomaly, rad
+    double argLatitude = 0;      // argument of latitude, rad
+    double ascDroite = 0;        // right ascension, rad
+    double latitude = 0;         // geocentric latitude (declination), rad
+    double longitude = 0;        // geographic longitude of the sub-satellite point, east positive, rad
+    Vec3 position{};             // position in Rc, m
+    Vec3 vitesse{};              // velocity in Rc, m/s
+    Mat3 repereOrbital{};        // columns: along-track, orbit normal, radial; in Rc
+    Mat3 repereTerrestre{};      // the same frame in Earth-fixed axes
+    Vec3 vitRotation{};          // angular velocity of repereOrbital in Rc, rad/s
+    Mat3 matNoeudInc{};          // m3_rotz(node at dateEtat) * matI
+
+    // Sets the elements (n rad/s, e, i, omega0, noeud0, m0 rad, epoch s from J2000.0),
+    // derives the J2 rates, the repetition cycle and the side of the node, and computes the
+    // state at the epoch. nomSat may be null (name kept). nPoint and nPoint2 are set by the
+    // caller beforehand. Returns 1; returns 0 with a message, the object unchanged, when an
+    // element is not finite, e is outside [0, 1) or n is not positive.
+    // Moves the shared Sun state to the epoch.
+    int set(const char *nomSat, double n, double e, double i, double omega0, double noeud0,
+            double m0, double epoque);
+
+    // Sets the satellite from a satellite orbit file (eight key/value entries).
+    // Returns 1, or 0 with a message on stderr and the object unchanged.
+    int lireFichier(const char *chemin);
+
+    // Sets the satellite from a decoded element set (degrees, rev/day, day of year UTC).
+    // Returns 1, or 0 with a message and the object unchanged when its elements are refused.
+    int setTLE(const TwoLE &tle);
+
+    // Brings the state to instant t (s from J2000.0, UTC); nothing when t equals dateEtat.
+    // precision (rad) decides whether the Earth's rotation is recomputed for t.
+    void etat(double t, double precision);
+};
