@@ -86,17 +86,18 @@ constexpr PolynomesPlanete ELEMENTS_DATE[NB_PLANETES] = {
 constexpr double PERIODE_J[NB_PLANETES] = {87.5, 224.7, 365.25, 687.0,
                                            4331.0, 10747.0, 30589.0, 59802.0};
 
-// Visual magnitude of a planet seen at the angle theta, at the Sun, from the Earth.
-enum class LoiPhase { Fixe, Lineaire, Quadratique };  // A; A - B cos; A + B cos 2 theta
+// Visual magnitude of a planet: A + B cos(theta), theta the angle at the Sun between the
+// planet and the Earth. A and B span the planet's magnitude range (A -/+ |B|); the sign of B
+// puts the bright end where the lit face turns to the Earth: at opposition (theta = 0) for
+// the outer planets, at superior conjunction (theta = pi) for Mercury. Venus keeps its
+// faint end at superior conjunction. Uranus and Neptune keep A.
 struct Magnitude {
+    bool phase;  // false: the magnitude stays A
     double A, B;
-    LoiPhase loi;
 };
 constexpr Magnitude MAGNITUDE[NB_PLANETES] = {
-    {1.7, 3.8, LoiPhase::Lineaire},      {-4.2, 0.4, LoiPhase::Lineaire},
-    {0.0, 0.0, LoiPhase::Fixe},          {-0.55, 2.35, LoiPhase::Quadratique},
-    {-2.2, 0.6, LoiPhase::Quadratique},  {0.48, 0.72, LoiPhase::Quadratique},
-    {5.3, 0.0, LoiPhase::Fixe},          {8.0, 0.0, LoiPhase::Fixe}};
+    {true, 1.7, 3.8},    {true, -4.2, -0.4}, {false, 0.0, 0.0},  {true, -0.55, -2.35},
+    {true, -2.2, -0.6},  {true, 0.48, -0.72}, {false, 5.3, 0.0},  {false, 8.0, 0.0}};
 
 double evalue(const Polynome &c, double T)
 {
@@ -211,13 +212,11 @@ void computePlanets(double d, double p)
 
     for (int k = 0; k < NB_PLANETES; ++k) {
         const Magnitude &m = MAGNITUDE[k];
-        if (m.loi == LoiPhase::Fixe)
+        if (!m.phase)
             continue;
         const PlaneteHelio &h = planetHelio[k];
         const double cosTheta =
             (h.x * terre.x + h.y * terre.y + h.z * terre.z) / (h.r * terre.r);
-        planetMag[k] = (m.loi == LoiPhase::Lineaire)
-                           ? m.A - m.B * cosTheta
-                           : m.A + m.B * (2.0 * cosTheta * cosTheta - 1.0);
+        planetMag[k] = m.A + m.B * cosTheta;
     }
 }
