@@ -26,7 +26,6 @@ constexpr double EXC_DEPART_DANBY = 0.3;         // from this eccentricity Newto
 constexpr double FACTEUR_DANBY = 0.85;           // starting value of Danby (1987) for Kepler's equation
 constexpr qint64 TAILLE_FICHIER_ORBITE_MAX = 1 << 16;  // bytes read from an orbit file
 constexpr int NOM_MAX = 79;                      // characters of a satellite name
-constexpr double DEUX_TIERS = 2.0 / 3.0;
 
 // Solves Kepler's equation M = E - e sin E by Newton's method for M reduced to [-pi, pi);
 // writes sin E and cos E. Starts at E = M (or Danby's value for a high eccentricity) and
@@ -250,7 +249,8 @@ void SatGeo::etat(double t, double precision)
     double at = demiAxe;
     double et = exc;
     if (nt != mouvMoy) {
-        at = demiAxe * std::pow(mouvMoy / nt, DEUX_TIERS);
+        const double rapport = mouvMoy / nt;
+        at = demiAxe * std::cbrt(rapport * rapport);
         et = 1.0 - (1.0 - exc) * demiAxe / at;
         if (et < 0.0)
             et = 0.0;
