@@ -1,0 +1,440 @@
+// Frames of date, Earth rotation, observer and the places of date of the stars:
+// worked values of Meeus (Astronomical Algorithms, 2nd ed.) and the IAU constants, and
+// the caching rules of the scene update.
+#include <QtTest>
+
+#include <cstring>
+#include <vector>
+
+#include "astro/catalogue.h"
+#include "astro/reperes.h"
+#include "astro/soleil.h"
+
+namespace {
+
+constexpr double ARCSEC_PAR_RAD = 206264.80624709636;
+constexpr double SEC_TEMPS_PAR_RAD = 86400.0 / DEUX_PI;  // seconds of time per radian
+
+double hmsDeg(double h, double m, double s) { return (h + m / 60.0 + s / 3600.0) * 15.0; }
+double dmsDeg(double d, double m, double s) { return d + m / 60.0 + s / 3600.0; }
+
+// Right ascension in [0, 2 pi) and declination of a unit vector.
+double ascDroite(const Vec3 &u) { return angle_mod(std::atan2(u.y, u.x), DEUX_PI); }
+double declinaison(const Vec3 &u) { return std::asin(u.z); }
+
+// Angle between two unit vectors, rad.
+double ecart(const Vec3 &a, const Vec3 &b)
+{
+    Vec3 c;
+    v3_cross(&c, &a, &b);
+    return std::atan2(v3_norm(&c), v3_dot(&a, &b));
+}
+
+Vec3 colonne(const Mat3 &m, int j) { return Vec3{m.m[3 * j], m.m[3 * j + 1], m.m[3 * j + 2]}; }
+
+// Greenwich mean sidereal time held by earthRot, rad in [0, 2 pi).
+double tsmgRad() { return angle_mod(std::atan2(earthRot.m[1], earthRot.m[0]), DEUX_PI); }
+
+// Nutation in longitude and obliquity held by nutMat, arcseconds.
+double dpsiArcsec() { return (nutMat.m[1] * cosEps + nutMat.m[2] * sinEps) * ARCSEC_PAR_RAD; }
+double depsArcsec() { return nutMat.m[5] * ARCSEC_PAR_RAD; }
+
+// Places of date of every valid star.
+std::vector<Vec3> places()
+{
+    std::vector<Vec3> v;
+    for (int hr = 1; hr <= NB_HR_MAX; ++hr)
+        if (tableEtoiles[hr].valid)
+            v.push_back(tableEtoiles[hr].uDate);
+    return v;
+}
+
+// Places computed at d for precision p from scratch: a call a thousand years away first
+// makes every cached step run again.
+std::vector<Vec3> placesDirectes(double d, double p)
+{
+    updateStars(d + 365250.0, p);
+    updateStars(d, p);
+    return places();
+}
+
+double ecartMax(const std::vector<Vec3> &a, const std::vector<Vec3> &b)
+{
+    double m = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        m = std::max(m, ecart(a[i], b[i]));
+    return m;
+}
+
+constexpr Mat3 IDENTITE{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+
+} // namespace
+
+class TestReperes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(loadStarCatalogue()); }
+
+    void obliquite_data();
+    void obliquite();
+    void precessionSansDuree();
+    void precessionUnSiecle();
+    void nutation_data();
+    void nutation();
+    void tempsSideral_data();
+    void tempsSideral();
+    void geodesique_data();
+    void geodesique();
+    void observateur();
+    void placeDeThetaPersei();
+    void cacheRotation();
+    void precisionGrossiere();
+    void cacheEtoiles();
+    void retourEnArriere();
+};
+
+void TestReperes::obliquite_data()
+{
+    QTest::addColumn<double>("T");
+    QTest::addColumn<double>("epsAttenduDeg");
+    QTest::addColumn<double>("tolArcsec");
+    // IAU 1976 mean obliquity: 23.439291111 deg at J2000.0, 23.426287284 deg one century later
+    QTest::newRow("J2000") << 0.0 << 23.439291111 << 1e-5;
+    QTest::newRow("J2100") << 1.0 << 23.426287284 << 1e-5;
+    // Meeus example 22.a, 1987 April 10, 0h TD: eps0 = 23d26'27.407"
+    QTest::newRow("Meeus 22.a") << -0.127296372348 << dmsDeg(23, 26, 27.407) << 0.001;
+}
+
+void TestReperes::obliquite()
+{
+    QFETCH(double, T);
+    QFETCH(double, epsAttenduDeg);
+    QFETCH(double, tolArcsec);
+    computeObliquity(T);
+    QCOMPARE(epsT, T);
+    QVERIFY(std::fabs(epsDeg - epsAttenduDeg) * 3600.0 < tolArcsec);
+    QVERIFY(std::fabs(std::asin(sinEps) * RAD_EN_DEG - epsAttenduDeg) * 3600.0 < tolArcsec);
+    QVERIFY(std::fabs(std::acos(cosEps) * RAD_EN_DEG - epsAttenduDeg) * 3600.0 < tolArcsec);
+    // The pole of the ecliptic lies at right ascension 18h and declination 90 deg - eps.
+    const Vec3 ez{0, 0, 1};
+    Vec3 pole;
+    m3_mulv(&pole, &eclToEq, &ez);
+    QVERIFY(std::fabs(ascDroite(pole) * RAD_EN_DEG - 270.0) * 3600.0 < tolArcsec);
+    QVERIFY(std::fabs(declinaison(pole) * RAD_EN_DEG - (90.0 - epsAttenduDeg)) * 3600.0 < tolArcsec);
+    // The equinox stays on x.
+    const Vec3 x = colonne(eclToEq, 0);
+    QCOMPARE(x.x, 1.0);
+    QCOMPARE(x.y, 0.0);
+    QCOMPARE(x.z, 0.0);
+    computeObliquity(0.0);
+}
+
+void TestReperes::precessionSansDuree()
+{
+    computePrecession(0.0, 0.0);
+    QCOMPARE(precT, 0.0);
+    for (int i = 0; i < 9; ++i)
+        QVERIFY(std::fabs(precMat.m[i] - IDENTITE.m[i]) < 1e-15);
+}
+
+// From J2000.0 to J2100.0: zeta = 2306.537978", z = 2307.330983", theta = 2003.842417"
+// (IAU 1976 angles). By their definition (Lieske et al. 1977) the J2000 pole lies, in the
+// frame of date, at polar distance theta and right ascension 180 deg + z, and the pole of
+// date lies, in the J2000 frame, at polar distance theta and right ascension -zeta.
+void TestReperes::precessionUnSiecle()
+{
+    const double tolArcsec = 1e-4;
+    const double zeta = 2306.537978, z = 2307.330983, theta = 2003.842417;
+    computePrecession(0.0, 1.0);
+    QCOMPARE(precT, 1.0);
+    const Vec3 ez{0, 0, 1};
+    Vec3 pole2000, poleDate;
+    m3_mulv(&pole2000, &precMat, &ez);
+    m3_tmulv(&poleDate, &precMat, &ez);
+    QVERIFY(std::fabs((DEMI_PI - declinaison(pole2000)) * ARCSEC_PAR_RAD - theta) < tolArcsec);
+    QVERIFY(std::fabs((ascDroite(pole2000) - PI) * ARCSEC_PAR_RAD - z) < tolArcsec);
+    QVERIFY(std::fabs((DEMI_PI - declinaison(poleDate)) * ARCSEC_PAR_RAD - theta) < tolArcsec);
+    QVERIFY(std::fabs((DEUX_PI - ascDroite(poleDate)) * ARCSEC_PAR_RAD - zeta) < tolArcsec);
+    // a rotation: orthonormal
+    Mat3 p;
+    m3_tmul(&p, &precMat, &precMat);
+    for (int i = 0; i < 9; ++i)
+        QVERIFY(std::fabs(p.m[i] - IDENTITE.m[i]) < 1e-14);
+}
+
+void TestReperes::nutation_data()
+{
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<double>("tolArcsec");
+    // Meeus example 22.a, 1987 April 10, 0h TD (T = -0.127296372348): full IAU 1980 series
+    // gives dpsi = -3.788", deps = +9.443". The 13 largest terms leave out terms below
+    // 0.01"; the 5 largest keep Meeus' stated accuracy of the short series (0.5", 0.1").
+    QTest::newRow("13 termes") << true << 0.05;
+    QTest::newRow("5 termes") << false << 0.5;
+}
+
+void TestReperes::nutation()
+{
+    QFETCH(bool, complete);
+    QFETCH(double, tolArcsec);
+    const double T = -0.127296372348;
+    computeObliquity(T);
+    computeNutation(T, complete);
+    QCOMPARE(nutT, T);
+    QVERIFY2(std::fabs(dpsiArcsec() - (-3.788)) < tolArcsec, qPrintable(QString::number(dpsiArcsec())));
+    QVERIFY2(std::fabs(depsArcsec() - 9.443) < tolArcsec, qPrintable(QString::number(depsArcsec())));
+    // first-order rotation: antisymmetric off the diagonal, with the obliquity of date
+    QCOMPARE(nutMat.m[3], -nutMat.m[1]);
+    QCOMPARE(nutMat.m[6], -nutMat.m[2]);
+    QCOMPARE(nutMat.m[7], -nutMat.m[5]);
+    QVERIFY(std::fabs(nutMat.m[2] / nutMat.m[1] - std::tan(dmsDeg(23, 26, 27.407) * DEG_EN_RAD)) < 1e-6);
+    computeObliquity(0.0);
+}
+
+void TestReperes::tempsSideral_data()
+{
+    QTest::addColumn<double>("dUT");
+    QTest::addColumn<double>("attenduSec");  // seconds of time
+    QTest::addColumn<double>("tolSec");
+    // IAU 1982 GMST at J2000.0 (0h UT + 12h): 280.46061837 deg = 4.894961212735792 rad
+    QTest::newRow("J2000") << 0.0 << 280.46061837 * 240.0 << 1e-6;
+    // Meeus example 12.a, 1987 April 10, 0h UT: 13h10m46.3668s
+    // Meeus example 12.b, 1987 April 10, 19h21m00s UT: 8h34m57.0896s
+    // The rate 2 pi (1 + 1/365.2421904) rad/day is 8.3e-9 deg/day slower than the IAU 1982
+    // rate 360.98564736629 deg/day: 0.0092 s of time 12.7 years before J2000.0, allowed for.
+    QTest::newRow("Meeus 12.a") << 2446895.5 - JJ2000 << 13 * 3600.0 + 10 * 60.0 + 46.3668 << 0.0092 + 0.002;
+    QTest::newRow("Meeus 12.b") << 2446896.30625 - JJ2000 << 8 * 3600.0 + 34 * 60.0 + 57.0896 << 0.0092 + 0.002;
+}
+
+void TestReperes::tempsSideral()
+{
+    QFETCH(double, dUT);
+    QFETCH(double, attenduSec);
+    QFETCH(double, tolSec);
+    updateEarthRotation(dUT, 1e-9);
+    QCOMPARE(earthRotUT, dUT);
+    const double s = tsmgRad() * SEC_TEMPS_PAR_RAD;
+    QVERIFY2(std::fabs(s - attenduSec) < tolSec, qPrintable(QString::number(s, 'f', 4)));
+    QCOMPARE(earthRot.m[8], 1.0);
+}
+
+void TestReperes::geodesique_data()
+{
+    QTest::addColumn<double>("latDeg");
+    QTest::addColumn<double>("hauteurM");
+    QTest::addColumn<double>("rhoCos");  // distance to the axis, in equatorial radii
+    QTest::addColumn<double>("rhoSin");  // height above the equator plane, in equatorial radii
+    QTest::addColumn<double>("tolM");
+    const double a = TERRE_RAYON_EQ_M;
+    // Meeus example 11.a, Palomar: 33d21'22", 1706 m: rho cos = 0.836339, rho sin = 0.546861
+    QTest::newRow("Palomar") << dmsDeg(33, 21, 22) << 1706.0 << 0.836339 << 0.546861 << 5.0;
+    // IERS 2003 ellipsoid: equatorial radius 6378136.6 m, polar radius a(1 - f) = 6356751.9 m
+    QTest::newRow("equateur") << 0.0 << 0.0 << 1.0 << 0.0 << 0.1;
+    QTest::newRow("pole nord") << 90.0 << 0.0 << 0.0 << 6356751.9 / a << 0.1;
+    QTest::newRow("pole sud, 1000 m") << -90.0 << 1000.0 << 0.0 << -6357751.9 / a << 0.1;
+}
+
+void TestReperes::geodesique()
+{
+    QFETCH(double, latDeg);
+    QFETCH(double, hauteurM);
+    QFETCH(double, rhoCos);
+    QFETCH(double, rhoSin);
+    QFETCH(double, tolM);
+    const double a = TERRE_RAYON_EQ_M;
+    const double lon = deg2rad(-116.8625);  // Palomar, any longitude serves
+    Vec3 p;
+    QCOMPARE(geodeticToEarth(&p, lon, deg2rad(latDeg), hauteurM), &p);
+    QVERIFY(std::fabs(std::hypot(p.x, p.y) - rhoCos * a) < tolM);
+    QVERIFY(std::fabs(p.z - rhoSin * a) < tolM);
+    if (rhoCos > 0.1)
+        QVERIFY(std::fabs(std::atan2(p.y, p.x) - lon) < 1e-12);
+}
+
+// The observer's frame follows a change of place before the clock moves on.
+void TestReperes::observateur()
+{
+    const double tolArcsec = 0.01;
+    nutMat = IDENTITE;
+    nutT = JAMAIS_CALCULE;
+    // Longitude 0, latitude 0, no rotation: the zenith is +x of Rc.
+    earthRot = IDENTITE;
+    QVERIFY(setObserver(0.0, 0.0));
+    const Vec3 zenith0 = colonne(obsFrame, 2);
+    QVERIFY(ecart(zenith0, Vec3{1, 0, 0}) < 1e-15);
+    QCOMPARE(obsPos.x, TERRE_RAYON_EQ_M);
+
+    // At J2000.0 (GMST 280.46061837 deg), 90 deg east, 45 deg north: the zenith is at right
+    // ascension GMST + longitude and declination equal to the geodetic latitude.
+    updateEarthRotation(0.0, 1e-4);
+    QVERIFY(setObserver(deg2rad(90.0), deg2rad(45.0)));
+    updateEarthRotation(0.0, 1e-4);  // same date: skipped, the new observer is already there
+    const Vec3 z = colonne(obsFrame, 2);
+    QVERIFY(std::fabs(ascDroite(z) * RAD_EN_DEG - (280.46061837 + 90.0 - 360.0)) * 3600.0 < tolArcsec);
+    QVERIFY(std::fabs(declinaison(z) * RAD_EN_DEG - 45.0) * 3600.0 < tolArcsec);
+    // south and east complete the frame: east on the equator, 90 deg further in right ascension
+    const Vec3 est = colonne(obsFrame, 1);
+    QVERIFY(std::fabs(est.z) < 1e-15);
+    QVERIFY(std::fabs(ascDroite(est) * RAD_EN_DEG - (280.46061837 + 180.0 - 360.0)) * 3600.0 < tolArcsec);
+    QCOMPARE(obsLon, deg2rad(90.0));
+    QCOMPARE(obsLat, deg2rad(45.0));
+
+    // Refused places change nothing.
+    const Mat3 avant = obsFrame;
+    QVERIFY(!setObserver(std::nan(""), 0.0));
+    QVERIFY(!setObserver(0.0, deg2rad(91.0)));
+    QVERIFY(!setObserver(INFINITY, 0.0));
+    QCOMPARE(obsLon, deg2rad(90.0));
+    QCOMPARE(obsLat, deg2rad(45.0));
+    QVERIFY(std::memcmp(&avant, &obsFrame, sizeof avant) == 0);
+    setObserver(0.0, PI / 4);
+}
+
+// Meeus example 21.b: theta Persei (J2000 2h44m11.986s, +49d13'42.48", proper motion
+// +0.03425 s/yr, -0.0895"/yr) at 2028 November 13.19 TD (JDE 2462088.69): mean place of date
+// 2h46m11.331s, +49d20'54.54". Example 23.a adds the annual aberration +30.045" in right
+// ascension, +6.697" in declination.
+void TestReperes::placeDeThetaPersei()
+{
+    const double tolArcsec = 0.02;
+    Etoile &e = tableEtoiles[799];
+    QVERIFY(e.valid);
+    const Etoile sauve = e;
+    const double dec0 = dmsDeg(49, 13, 42.48) * DEG_EN_RAD;
+    placeEtoileJ2000(&e, hmsDeg(2, 44, 11.986) * DEG_EN_RAD, dec0,
+                     0.03425 * 15.0 * std::cos(dec0) / ARCSEC_PAR_RAD, -0.0895 / ARCSEC_PAR_RAD);
+
+    const double d = 2462088.69 - JJ2000;
+    updateStars(d + 365250.0, 1e-7);  // every step runs at d
+    updateStars(d, 1e-7);
+    const double raMoy = hmsDeg(2, 46, 11.331), decMoy = dmsDeg(49, 20, 54.54);
+    const double cosDec = std::cos(decMoy * DEG_EN_RAD);
+    QVERIFY(std::fabs(ascDroite(e.uMoyen) * RAD_EN_DEG - raMoy) * 3600.0 * cosDec < tolArcsec);
+    QVERIFY(std::fabs(declinaison(e.uMoyen) * RAD_EN_DEG - decMoy) * 3600.0 < tolArcsec);
+    const double ra = raMoy + 30.045 / 3600.0, dec = decMoy + 6.697 / 3600.0;
+    QVERIFY2(std::fabs(e.raDate * RAD_EN_DEG - ra) * 3600.0 * cosDec < tolArcsec,
+             qPrintable(QString::number((e.raDate * RAD_EN_DEG - raMoy) * 3600.0, 'f', 4)));
+    QVERIFY2(std::fabs(e.decDate * RAD_EN_DEG - dec) * 3600.0 < tolArcsec,
+             qPrintable(QString::number((e.decDate * RAD_EN_DEG - decMoy) * 3600.0, 'f', 4)));
+    QVERIFY(std::fabs(ascDroite(e.uDate) - e.raDate) < 1e-12);
+    QVERIFY(std::fabs(v3_norm(&e.uDate) - 1.0) < 1e-15);
+    QCOMPARE(aberYears, d / 365.25);
+    e = sauve;
+}
+
+// A second call at the same date does nothing; a date that jumps back recomputes.
+void TestReperes::cacheRotation()
+{
+    const double p = 1e-4;
+    updateEarthRotation(100.0, p);
+    earthRot = IDENTITE;  // marker: any recomputation overwrites it
+    updateEarthRotation(100.0, p);
+    updateEarthRotation(100.0 + 0.9 * p / 6.28318, p);
+    QVERIFY(std::memcmp(&earthRot, &IDENTITE, sizeof earthRot) == 0);
+    QCOMPARE(earthRotUT, 100.0);
+    // a change of observer does not make the same date compute again
+    setObserver(0.3, 0.2);
+    updateEarthRotation(100.0, p);
+    QVERIFY(std::memcmp(&earthRot, &IDENTITE, sizeof earthRot) == 0);
+    // back to J2000.0: GMST 280.46061837 deg
+    updateEarthRotation(0.0, p);
+    QVERIFY(std::fabs(tsmgRad() * RAD_EN_DEG - 280.46061837) * 3600.0 < 1e-4);
+    setObserver(0.0, PI / 4);
+}
+
+// A precision of 0.0001 rad (the starting value) or coarser never computes the nutation nor
+// the aberration: the stars stay at their mean place of date. A finer one computes both.
+void TestReperes::precisionGrossiere()
+{
+    nutMat = IDENTITE;
+    nutT = JAMAIS_CALCULE;
+    aberYears = JAMAIS_CALCULE;
+    const double T0 = epsT;
+    for (double p : {1e-4, 0.000099364, 0.001}) {
+        for (double d : {-40000.0, 0.0, 1234.5, 9000.25}) {
+            updateEarthRotation(d, p);
+            updateStars(d + 0.0008, p);
+            QCOMPARE(nutT, JAMAIS_CALCULE);
+            QCOMPARE(aberYears, JAMAIS_CALCULE);
+            QCOMPARE(epsT, T0);
+            QVERIFY(std::memcmp(&nutMat, &IDENTITE, sizeof nutMat) == 0);
+            for (int hr : {1, 2491, 5459, 9110})
+                QVERIFY(std::memcmp(&tableEtoiles[hr].uDate, &tableEtoiles[hr].uMoyen, sizeof(Vec3)) == 0);
+        }
+    }
+    // 1e-7, at another date: nutation with all its terms and the aberration (at most
+    // kappa, 20.5")
+    const double d = 9100.0;
+    updateEarthRotation(d, 1e-7);
+    updateStars(d, 1e-7);
+    QCOMPARE(nutT, d / 36525.0);
+    QCOMPARE(aberYears, d / 365.25);
+    QVERIFY(std::fabs(dpsiArcsec()) > 0.1 && std::fabs(depsArcsec()) > 0.1);
+    const Etoile &e = tableEtoiles[2491];
+    const double ab = ecart(e.uDate, e.uMoyen) * ARCSEC_PAR_RAD;
+    QVERIFY(ab > 1.0 && ab < 20.5 * 1.02);
+    nutMat = IDENTITE;
+    nutT = JAMAIS_CALCULE;
+}
+
+void TestReperes::cacheEtoiles()
+{
+    const double p = 1e-7;
+    const double d = 5000.0;
+    updateStars(d, p);
+    Etoile &e = tableEtoiles[2491];
+    const Vec3 marque{0.0, 0.0, 1.0};
+    e.uDate = marque;
+    updateStars(d, p);
+    QCOMPARE(e.uDate.z, 1.0);
+    // Within the thresholds nothing moves either (precession 0.0244 rad per century).
+    updateStars(d + 0.5 * p / 0.0244 * 36525.0, p);
+    QCOMPARE(e.uDate.z, 1.0);
+    // Going back recomputes.
+    updateStars(d - 10.0, p);
+    QVERIFY(e.uDate.z < 0.0);
+}
+
+// Forward, back and forward again: the same places as a computation from scratch, within
+// what the caches allow (each of proper motion, precession and aberration lags by less than
+// the precision). The second sequence changes the precision so that an aberration step runs
+// on a date whose mean place comes from an earlier step: added twice, the aberration would
+// put the stars up to 20" (1e-4 rad) off.
+void TestReperes::retourEnArriere()
+{
+    struct Pas {
+        double d, p;
+        bool aberrationSeule;  // an aberration step without a precession step
+    };
+    const QVector<QVector<Pas>> suites = {
+        {{8000.0, 1e-7, false}, {8000.3, 1e-7, false}, {8001.1, 1e-7, false}, {8000.7, 1e-7, false},
+         {7999.0, 1e-7, false}, {8000.9, 1e-7, false}, {8002.0, 1e-7, false}},
+        // 9e-5: both steps; 2e-4 (coarser than kappa): precession alone, at date 0; 2e-5 at 25:
+        // aberration alone on the mean place of date 0; 1e-5 at -13: aberration alone again,
+        // the mean place of date 0 being still close enough; 1e-5 at 25: forward again.
+        {{-400.0, 9e-5, false}, {0.0, 2e-4, false}, {25.0, 2e-5, true}, {-13.0, 1e-5, true},
+         {25.0, 1e-5, false}},
+    };
+    for (const QVector<Pas> &suite : suites) {
+        for (int k = 0; k < suite.size(); ++k) {
+            updateStars(suite[0].d + 365250.0, suite[0].p);
+            for (int i = 0; i < k; ++i)
+                updateStars(suite[i].d, suite[i].p);
+            const double precAvant = precT, aberAvant = aberYears;
+            updateStars(suite[k].d, suite[k].p);
+            if (suite[k].aberrationSeule) {
+                QCOMPARE(precT, precAvant);
+                QVERIFY(aberYears != aberAvant);
+            }
+            const std::vector<Vec3> obtenues = places();
+            const double e = ecartMax(obtenues, placesDirectes(suite[k].d, suite[k].p));
+            QVERIFY2(e < 3.0 * suite[k].p,
+                     qPrintable(QString("d = %1, p = %2: %3 rad").arg(suite[k].d).arg(suite[k].p).arg(e)));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestReperes)
+#include "test_reperes.moc"
