@@ -1,0 +1,68 @@
+// Scene update timings. Star places of date (updateStars) over the whole catalogue at the
+// finest precision used, the date moving at every iteration so that no step is skipped.
+#include "astro/catalogue.h"
+#include "astro/reperes.h"
+
+#include <QtGlobal>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double PRECISION_RAD = 1e-7;   // nutation, aberration and its eccentricity term
+constexpr double D_DEBUT_TT = 9300.0;    // 2025 June, TT days from J2000.0
+
+void chargeEtoiles()
+{
+    static const bool charge = loadStarCatalogue() != nullptr;
+    if (!charge) {
+        std::fprintf(stderr, "catalogue d'étoiles illisible\n");
+        std::exit(1);
+    }
+}
+
+// One day per update: precession and aberration of every star, proper motion of the few
+// whose own motion reaches the precision in a day.
+void BM_updateStars_jour(benchmark::State &state)
+{
+    chargeEtoiles();
+    double d = D_DEBUT_TT;
+    for (auto _ : state) {
+        d += 1.0;
+        updateStars(d, PRECISION_RAD);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * NB_HR_MAX);
+}
+BENCHMARK(BM_updateStars_jour)->Unit(benchmark::kMicrosecond);
+
+// Dates fifty years apart in turn: every step of every star runs, proper motion included
+// (the worst case, as after a jump of the clock).
+void BM_updateStars_saut(benchmark::State &state)
+{
+    chargeEtoiles();
+    double d = D_DEBUT_TT;
+    for (auto _ : state) {
+        d = (d == D_DEBUT_TT) ? D_DEBUT_TT + 50 * 365.25 : D_DEBUT_TT;
+        updateStars(d, PRECISION_RAD);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * NB_HR_MAX);
+}
+BENCHMARK(BM_updateStars_saut)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Q_INIT_RESOURCE(caelora);  // the built-in data sit in a static library
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
