@@ -1,0 +1,269 @@
+#include "sky/confdialog.h"
+
+#include "ui_confdialog.h"
+
+#include "app/caelora.h"
+#include "astro/reperes.h"
+#include "sat/satgeo.h"
+#include "sat/twole.h"
+#include "sky/projection.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QSet>
+#include <QStringListModel>
+
+#include <cmath>
+
+namespace {
+
+constexpr double DEG_VERS_RAD = 0.017453292519943295;  // rad per degree
+constexpr double RAD_VERS_DEG = 57.29577951308232;     // degrees per rad
+constexpr double CENTIEMES_PAR_DEGRE = 100.0;          // position slider steps per degree
+constexpr double PRECISION_SLIDER_0 = -3.0;            // log10 of the precision (rad) at slider 0
+constexpr double CRANS_PAR_DECADE = 10.0;              // precision slider steps per factor 10
+
+// Slider position of a position spin box value: round(100 x degrees), ties to even.
+int positionCurseur(double degres)
+{
+    return tronqueInt(arrondiPair(CENTIEMES_PAR_DEGRE * degres));
+}
+
+QString textePrecision(double precision)
+{
+    return QString::number(precision, 'e', 2);
+}
+
+// Rows selected in a list view, in the order the selection reports them.
+QList<int> lignesChoisies(const QAbstractItemView *vue)
+{
+    QList<int> lignes;
+    if (const QItemSelectionModel *selection = vue->selectionModel())
+        for (const QModelIndex &index : selection->selectedIndexes())
+            lignes << index.row();
+    return lignes;
+}
+
+} // namespace
+
+ConfDialog::ConfDialog(Caelora *fenetre, QWidget *parent)
+    : QDialog(parent), ui(new Ui::ConfDialog), mainWindow(fenetre)
+{
+    loading = true;
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Configuration générale"));
+    demandeFichier = [](const QString &titre) {
+        return QFileDialog::getOpenFileName(nullptr, titre, QStringLiteral("."));
+    };
+
+    syncPosition(obsLon, obsLat);
+    connect(ui->doubleSpinBox_lon, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &ConfDialog::slider_lon_setValue);
+    connect(ui->doubleSpinBox_lat, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &ConfDialog::slider_lat_setValue);
+    connect(ui->horizontalSlider_lon, &QSlider::valueChanged, this, &ConfDialog::spinbox_lon_setValue);
+    connect(ui->horizontalSlider_lat, &QSlider::valueChanged, this, &ConfDialog::spinbox_lat_setValue);
+
+    ui->listView_AddSats->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui->listView_selSats->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tleModel = new QStringListModel(this);
+    satModel = new QStringListModel(this);
+
+    // Slider position of the precision, clamped by the slider to 0..30; when it moves, the
+    // precision handler (active while loading) rounds the precision to the slider's step.
+    const double precision = mainWindow->precision;
+    ui->labelPrecision->setText(textePrecision(precision));
+    ui->horizontalSliderPrecision->setValue(
+        tronqueInt(std::trunc((std::log10(precision) - PRECISION_SLIDER_0) * -CRANS_PAR_DECADE + 0.5)));
+    loading = false;
+}
+
+ConfDialog::~ConfDialog()
+{
+    delete ui;
+}
+
+// The spin boxes show the position to two decimals of a degree and the sliders the same
+// value in hundredths; the observer keeps its exact position.
+void ConfDialog::syncPosition(double lon, double lat)
+{
+    const bool avant = loading;
+    loading = true;
+    ui->doubleSpinBox_lon->setValue(lon * RAD_VERS_DEG);
+    ui->horizontalSlider_lon->setValue(positionCurseur(ui->doubleSpinBox_lon->value()));
+    ui->doubleSpinBox_lat->setValue(lat * RAD_VERS_DEG);
+    ui->horizontalSlider_lat->setValue(positionCurseur(ui->doubleSpinBox_lat->value()));
+    loading = avant;
+}
+
+void ConfDialog::refreshSatList()
+{
+    QStringList noms;
+    for (const SatGeo *s : mainWindow->satellites)
+        noms << QString::fromUtf8(s->nom);
+    satModel->setStringList(noms);
+    if (ui->listView_selSats->model() != satModel)
+        ui->listView_selSats->setModel(satModel);
+}
+
+void ConfDialog::satellitesChanges()
+{
+    refreshSatList();
+    if (mainWindow->drawSatellites)
+        mainWindow->calculeScene(mainWindow->tCourant);
+}
+
+// ---------------------------------------------------------------- observer position
+
+void ConfDialog::on_doubleSpinBox_lat_valueChanged(double value)
+{
+    if (loading)
+        return;
+    setObserver(obsLon, value * DEG_VERS_RAD);
+    mainWindow->calculeScene(mainWindow->tCourant);
+}
+
+void ConfDialog::on_doubleSpinBox_lon_valueChanged(double value)
+{
+    if (loading)
+        return;
+    setObserver(value * DEG_VERS_RAD, obsLat);
+    mainWindow->calculeScene(mainWindow->tCourant);
+}
+
+void ConfDialog::slider_lat_setValue(double value)
+{
+    ui->horizontalSlider_lat->setValue(positionCurseur(value));
+}
+
+void ConfDialog::slider_lon_setValue(double value)
+{
+    ui->horizontalSlider_lon->setValue(positionCurseur(value));
+}
+
+void ConfDialog::spinbox_lat_setValue(int value)
+{
+    ui->doubleSpinBox_lat->setValue(value / CENTIEMES_PAR_DEGRE);
+}
+
+void ConfDialog::spinbox_lon_setValue(int value)
+{
+    ui->doubleSpinBox_lon->setValue(value / CENTIEMES_PAR_DEGRE);
+}
+
+// ---------------------------------------------------------------- satellites
+
+// Element-set file: its valid sets are appended to listeTLE all together, or none when the
+// file cannot be read.
+void ConfDialog::on_pushButton_addTLE_clicked()
+{
+    if (loading)
+        return;
+    const QString nom = demandeFichier(QObject::tr("Fichier TLE ?"));
+    if (!nom.endsWith(QLatin1String("txt"), Qt::CaseInsensitive)
+        && !nom.endsWith(QLatin1String("tle"), Qt::CaseInsensitive)) {
+        QMessageBox::warning(this, QStringLiteral("AJOUT TLE"),
+                             QStringLiteral("L'extension du fichier doit être en *.txt ou *.tle !!"),
+                             QMessageBox::Ok);
+        return;
+    }
+    QList<TwoLE *> &liste = mainWindow->listeTLE;
+    const int n = lireFichierTLE(QFile::encodeName(nom).constData(), liste);
+    if (n <= 0)
+        return;
+    QMessageBox::information(this, QStringLiteral("AJOUT TLEs"),
+                             tr("%1 TLE ajoutées, soit %2 tle en tout.").arg(n).arg(liste.size()),
+                             QMessageBox::Ok);
+    QStringList noms;
+    for (const TwoLE *jeu : liste)
+        noms << QString::fromUtf8(jeu->nom);
+    tleModel->setStringList(noms);
+    if (ui->listView_AddSats->model() != tleModel)
+        ui->listView_AddSats->setModel(tleModel);
+}
+
+// Orbit file: one satellite appended at the end, or nothing when the file is refused.
+void ConfDialog::on_pushButton_addSatFile_clicked()
+{
+    if (loading)
+        return;
+    const QString nom = demandeFichier(QObject::tr("Fichier Satellite ?"));
+    if (!nom.endsWith(QLatin1String("dat"), Qt::CaseInsensitive))
+        return;
+    auto *satellite = new SatGeo;
+    if (!satellite->lireFichier(QFile::encodeName(nom).constData())) {
+        delete satellite;
+        return;
+    }
+    mainWindow->satellites.append(satellite);
+    satellitesChanges();
+}
+
+void ConfDialog::on_pushButton_selSatcou_clicked()
+{
+    if (loading || !ui->listView_selSats->model())
+        return;
+    const QList<int> lignes = lignesChoisies(ui->listView_selSats);
+    if (lignes.size() != 1) {
+        QMessageBox::warning(this, QStringLiteral("Warning ConfDialog"),
+                             QStringLiteral("Sélectionnez un seul satellite dans la liste !"), QMessageBox::Ok);
+        return;
+    }
+    mainWindow->satCourant = lignes.first();
+}
+
+// Each selected element set, in selection order, becomes a satellite placed at the front.
+// All or nothing: when one set is refused, the list stays as it was. The current satellite
+// stays the same satellite.
+void ConfDialog::on_pushButton_AddSatsfromTle_clicked()
+{
+    if (loading || !ui->listView_AddSats->model())
+        return;
+    const QList<TwoLE *> &jeux = mainWindow->listeTLE;
+    QList<SatGeo *> nouveaux;
+    for (int r : lignesChoisies(ui->listView_AddSats)) {
+        if (r < 0 || r >= jeux.size())
+            continue;
+        auto *satellite = new SatGeo;
+        if (!satellite->setTLE(*jeux[r])) {
+            delete satellite;
+            qDeleteAll(nouveaux);
+            return;
+        }
+        nouveaux.prepend(satellite);
+    }
+    if (nouveaux.isEmpty())
+        return;
+    QList<SatGeo *> &satellites = mainWindow->satellites;
+    if (!satellites.isEmpty())
+        mainWindow->satCourant += nouveaux.size();
+    satellites = nouveaux + satellites;
+    satellitesChanges();
+}
+
+void ConfDialog::on_pusButton_OterSats_clicked()
+{
+    if (loading || !ui->listView_selSats->model())
+        return;
+    const QList<int> lignes = lignesChoisies(ui->listView_selSats);
+    const QSet<int> otees(lignes.begin(), lignes.end());
+    QList<SatGeo *> gardes, retires;
+    const QList<SatGeo *> &satellites = mainWindow->satellites;
+    for (int i = 0; i < satellites.size(); ++i)
+        (otees.contains(i) ? retires : gardes) << satellites[i];
+    mainWindow->satellites = gardes;
+    qDeleteAll(retires);
+    mainWindow->satCourant = 0;
+    satellitesChanges();
+}
+
+// ---------------------------------------------------------------- precision
+
+// Slider v (0 to 30) gives 10^(-3 - v/10) rad: 1e-3 at 0, 1e-4 at 10, 1e-6 at 30.
+void ConfDialog::on_horizontalSliderPrecision_valueChanged(int value)
+{
+    mainWindow->precision = std::pow(10.0, PRECISION_SLIDER_0 - value / CRANS_PAR_DECADE);
+    ui->labelPrecision->setText(textePrecision(mainWindow->precision));
+}

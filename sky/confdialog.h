@@ -1,0 +1,58 @@
+#pragma once
+// "Configuration générale": the observer's position, the satellites that are propagated and
+// drawn (from element-set files and orbit files), and the general precision. It keeps no
+// copy: it works on the main window's fields and the observer state of the frames.
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class Caelora;
+class QStringListModel;
+
+namespace Ui {
+class ConfDialog;
+}
+
+class ConfDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ConfDialog(Caelora *mainWindow, QWidget *parent);
+    ~ConfDialog() override;
+
+    // Shows a position (longitude, latitude in radians) in the four position controls,
+    // without moving the observer.
+    void syncPosition(double lon, double lat);
+    // Reloads the satellite list from the main window's satellites.
+    void refreshSatList();
+
+    Ui::ConfDialog *ui;
+    bool loading = false;
+    Caelora *mainWindow;
+    QStringListModel *tleModel = nullptr;
+    QStringListModel *satModel = nullptr;
+
+    // Asks the user for a file to open, given the dialog's caption; returns its name, or an
+    // empty name when cancelled. The real file dialog by default.
+    std::function<QString(const QString &titre)> demandeFichier;
+
+public slots:
+    void on_doubleSpinBox_lat_valueChanged(double value);
+    void on_doubleSpinBox_lon_valueChanged(double value);
+    void slider_lat_setValue(double value);
+    void slider_lon_setValue(double value);
+    void spinbox_lat_setValue(int value);
+    void spinbox_lon_setValue(int value);
+    void on_pushButton_addTLE_clicked();
+    void on_pushButton_addSatFile_clicked();
+    void on_pushButton_selSatcou_clicked();
+    void on_pushButton_AddSatsfromTle_clicked();
+    void on_pusButton_OterSats_clicked();
+    void on_horizontalSliderPrecision_valueChanged(int value);
+
+private:
+    // After a change of the satellite list: the dialog's list, and the scene when the
+    // satellites are drawn, so that new ones show at the current instant.
+    void satellitesChanges();
+};

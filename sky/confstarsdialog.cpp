@@ -1,0 +1,371 @@
+#include "sky/confstarsdialog.h"
+
+#include "ui_confstarsdialog.h"
+
+#include "app/caelora.h"
+#include "astro/catalogue.h"
+#include "sky/projection.h"
+#include "sky/starswidget.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr double DEG_VERS_RAD = 0.017453292519943295;  // rad per degree
+constexpr double RAD_VERS_DEG = 57.29577951308232;     // degrees per rad
+constexpr double ECHELLE_MAG = 100.0;                  // magnitude slider steps per magnitude
+constexpr double CHAMP_MIN_DEG = 0.01;                 // field given for a field slider at 0
+
+const char *const TEXTE_AIDE =
+    "<h4>Configuration visée :</h4><ul><li>Azimut visée : 0 c'est vers le Sud.</li><li>Site "
+    "visée : 0 pour visée horizontale.</li><li>Champ de vue : 0.01 à 180° (inverse du "
+    "grossisement).</li><li>Magnitude : Seules les étoiles de cette magnitude<br/>ou plus "
+    "brillante sont affichées.</li></ul><h4>Configuration affichage :</h4><ul><li>Fond ciel "
+    "BLANC : Etoiles points noirs sur fond blanc.</li><li>Fond ciel NOIR : Etoiles points "
+    "blancs sur fond noir.</li><li>Fond ciel VARIABLE : Etoiles visibles de nuit seulement."
+    "</li><li>Horizon : Si coché, ce qui est sous l'horizon est caché.</li><li>Champ de vue : "
+    "Si coché, ce qui est hors du champ de vue est caché.</li><li>Nom étoiles : Affiche nom "
+    "commun des principales étoiles.</li><li>Nom étoiles cons : Affiche nom étoile relatif aux "
+    "constellations.</li><li>Tracé des constellations : Tracées en pointillés si coché.</li>"
+    "<li>Noms constellations : Si coché, affichage du nom des constellation.</li></ul><h4>k X "
+    "sol & lune</h4><ul>Coef. multiplicateur de la taille lune et soleil.</ul><h4>"
+    "Constellations affichées : </h4><ul>Affichage de toutes les constellations ou d'une seule "
+    "à choisir.</ul>";
+
+// Slider position of a spin box value: round(scale x value), ties to even.
+int positionCurseur(double echelle, double valeur)
+{
+    return tronqueInt(arrondiPair(echelle * valeur));
+}
+
+} // namespace
+
+ConfStarsDialog::ConfStarsDialog(StarsWidget *view, QWidget *parent)
+    : QDialog(parent), ui(new Ui::ConfStarsDialog), starsView(view)
+{
+    // 1. The form, whose on_ handlers bind to the controls by name.
+    loading = true;
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Configuration observateur"));
+
+    // 2. The constellation list: "Toutes", then the names in byte order of their UTF-8.
+    const int n = (view && view->constellations) ? nbConstellations : 0;
+    constList.resize(std::size_t(n) + 1);
+    constList[0].numero = 0;
+    qstrncpy(constList[0].nom, "Toutes", sizeof constList[0].nom);
+    for (int k = 1; k <= n; ++k) {
+        constList[k].numero = k;
+        qstrncpy(constList[k].nom, view->constellations[k - 1].name, sizeof constList[k].nom);
+    }
+    std::stable_sort(constList.begin() + 1, constList.end(),
+                     [](const EntreeConst &a, const EntreeConst &b) {
+                         return std::strcmp(a.nom, b.nom) < 0;
+                     });
+
+    // 3. The combo box, in list order.
+    for (const EntreeConst &e : constList)
+        ui->comboBox_selConst->addItem(QString::fromUtf8(e.nom));
+
+    // 4. Help window.
+    helpLabel = new QLabel(QString::fromUtf8(TEXTE_AIDE));
+    helpLabel->setWindowTitle(QStringLiteral("Aide configuration"));
+
+    // 5. Controls from the view.
+    syncFromView();
+
+    // 6. Each spin box and its slider follow each other.
+    connect(ui->doubleSpinBox_azi, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &ConfStarsDialog::slider_azi_setValue);
+    connect(ui->doubleSpinBox_sit, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &ConfStarsDialog::slider_sit_setValue);
+    connect(ui->doubleSpinBox_alf, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &ConfStarsDialog::slider_alf_setValue);
+    connect(ui->doubleSpinBox_mag, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &ConfStarsDialog::slider_mag_setValue);
+    connect(ui->doubleSpinBox_kSL, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &ConfStarsDialog::slider_kSL_setValue);
+    connect(ui->horizontalSlider_azi, &QSlider::valueChanged, this, &ConfStarsDialog::spinbox_azi_setValue);
+    connect(ui->horizontalSlider_sit, &QSlider::valueChanged, this, &ConfStarsDialog::spinbox_sit_setValue);
+    connect(ui->horizontalSlider_alf, &QSlider::valueChanged, this, &ConfStarsDialog::spinbox_alf_setValue);
+    connect(ui->horizontalSlider_mag, &QSlider::valueChanged, this, &ConfStarsDialog::spinbox_mag_setValue);
+    connect(ui->horizontalSlider_kSL, &QSlider::valueChanged, this, &ConfStarsDialog::spinbox_kSL_setValue);
+
+    // 7.
+    loading = false;
+}
+
+ConfStarsDialog::~ConfStarsDialog()
+{
+    helpLabel->close();
+    delete helpLabel;
+    delete ui;
+}
+
+void ConfStarsDialog::closeEvent(QCloseEvent *event)
+{
+    helpLabel->close();
+    QDialog::closeEvent(event);
+}
+
+void ConfStarsDialog::syncFromView()
+{
+    StarsWidget *v = starsView;
+    const double azi = v->aziVisee * RAD_VERS_DEG;
+    ui->doubleSpinBox_azi->setValue(azi);
+    ui->horizontalSlider_azi->setValue(tronqueInt(azi));
+    const double sit = v->sitVisee * RAD_VERS_DEG;
+    ui->doubleSpinBox_sit->setValue(sit);
+    ui->horizontalSlider_sit->setValue(tronqueInt(sit));
+    const double alf = v->alfamax * RAD_VERS_DEG;
+    ui->doubleSpinBox_alf->setValue(alf);
+    ui->horizontalSlider_alf->setValue(tronqueInt(alf));
+    ui->doubleSpinBox_mag->setValue(v->magmin);
+    ui->horizontalSlider_mag->setValue(tronqueInt(ECHELLE_MAG * v->magmin));
+    ui->doubleSpinBox_kSL->setValue(v->kmulSL);
+    ui->horizontalSlider_kSL->setValue(tronqueInt(v->kmulSL));
+
+    for (std::size_t i = 0; i < constList.size(); ++i) {
+        if (constList[i].numero == v->selConst) {
+            ui->comboBox_selConst->setCurrentIndex(int(i));
+            break;
+        }
+    }
+
+    if (v->clarte == 0)
+        ui->radioButton_noir->setChecked(true);
+    else if (v->clarte == 1)
+        ui->radioButton_blanc->setChecked(true);
+    else if (v->clarte == 2)
+        ui->radioButton_gris->setChecked(true);
+
+    ui->checkBox_Horiz->setChecked(v->flagHoriz);
+    ui->checkBox_Champ->setChecked(v->flagChamp);
+    ui->checkBox_drawConstel->setChecked(v->drawConstel);
+    ui->checkBox_sgName->setChecked(v->drawSgName);
+    ui->checkBox_consName->setChecked(v->drawConsName);
+    ui->checkBox_nomStar->setChecked(v->drawStarName);
+    ui->checkBox_Lune->setChecked(v->mainWindow && v->mainWindow->drawLune);
+    ui->checkBox_Planetes->setChecked(v->drawPlanetes);
+    ui->checkBox_stellites->setChecked(v->mainWindow && v->mainWindow->drawSatellites);
+}
+
+// ---------------------------------------------------------------- name-bound handlers
+
+void ConfStarsDialog::on_comboBox_selConst_currentIndexChanged(int index)
+{
+    if (loading || index < 0 || std::size_t(index) >= constList.size())
+        return;
+    starsView->selConst = constList[std::size_t(index)].numero;
+    starsView->update();
+}
+
+void ConfStarsDialog::on_pushButton_clicked()
+{
+    helpLabel->show();
+}
+
+void ConfStarsDialog::on_doubleSpinBox_mag_valueChanged(double value)
+{
+    if (loading)
+        return;
+    starsView->magmin = value;
+    starsView->update();
+}
+
+void ConfStarsDialog::on_doubleSpinBox_alf_valueChanged(double value)
+{
+    if (loading)
+        return;
+    starsView->alfamax = value * DEG_VERS_RAD;
+    starsView->updateViewGeometry();
+    starsView->update();
+}
+
+void ConfStarsDialog::on_doubleSpinBox_sit_valueChanged(double value)
+{
+    if (loading)
+        return;
+    starsView->sitVisee = value * DEG_VERS_RAD;
+    starsView->updateViewGeometry();
+    starsView->update();
+}
+
+void ConfStarsDialog::on_doubleSpinBox_azi_valueChanged(double value)
+{
+    if (loading)
+        return;
+    starsView->aziVisee = value * DEG_VERS_RAD;
+    starsView->updateViewGeometry();
+    starsView->update();
+}
+
+void ConfStarsDialog::on_doubleSpinBox_kSL_valueChanged(double value)
+{
+    if (loading)
+        return;
+    starsView->kmulSL = value;
+    starsView->update();
+}
+
+void ConfStarsDialog::on_checkBox_nomStar_toggled(bool checked)
+{
+    if (loading)
+        return;
+    starsView->drawStarName = checked;
+    starsView->update();
+}
+
+void ConfStarsDialog::on_checkBox_consName_toggled(bool checked)
+{
+    if (loading)
+        return;
+    starsView->drawConsName = checked;
+    starsView->update();
+}
+
+void ConfStarsDialog::on_checkBox_sgName_toggled(bool checked)
+{
+    if (loading)
+        return;
+    starsView->drawSgName = checked;
+    starsView->update();
+}
+
+void ConfStarsDialog::on_checkBox_drawConstel_toggled(bool checked)
+{
+    if (loading)
+        return;
+    starsView->drawConstel = checked;
+    starsView->update();
+}
+
+void ConfStarsDialog::on_checkBox_Champ_toggled(bool checked)
+{
+    if (loading)
+        return;
+    starsView->flagChamp = checked;
+    starsView->update();
+}
+
+void ConfStarsDialog::on_checkBox_Horiz_toggled(bool checked)
+{
+    if (loading)
+        return;
+    starsView->flagHoriz = checked;
+    starsView->update();
+}
+
+void ConfStarsDialog::on_radioButton_gris_toggled(bool checked)
+{
+    if (loading || !checked)
+        return;
+    starsView->clarte = 2;
+    starsView->applyColorMode();
+    starsView->update();
+}
+
+void ConfStarsDialog::on_radioButton_blanc_toggled(bool checked)
+{
+    if (loading || !checked)
+        return;
+    starsView->clarte = 1;
+    starsView->applyColorMode();
+    starsView->update();
+}
+
+void ConfStarsDialog::on_radioButton_noir_toggled(bool checked)
+{
+    if (loading || !checked)
+        return;
+    starsView->clarte = 0;
+    starsView->applyColorMode();
+    starsView->update();
+}
+
+// ---------------------------------------------------------------- couplings
+
+void ConfStarsDialog::slider_mag_setValue(double value)
+{
+    ui->horizontalSlider_mag->setValue(positionCurseur(ECHELLE_MAG, value));
+}
+
+void ConfStarsDialog::slider_alf_setValue(double value)
+{
+    ui->horizontalSlider_alf->setValue(positionCurseur(1.0, value));
+}
+
+void ConfStarsDialog::slider_sit_setValue(double value)
+{
+    ui->horizontalSlider_sit->setValue(positionCurseur(1.0, value));
+}
+
+void ConfStarsDialog::slider_azi_setValue(double value)
+{
+    ui->horizontalSlider_azi->setValue(positionCurseur(1.0, value));
+}
+
+void ConfStarsDialog::slider_kSL_setValue(double value)
+{
+    ui->horizontalSlider_kSL->setValue(positionCurseur(1.0, value));
+}
+
+void ConfStarsDialog::spinbox_mag_setValue(int value)
+{
+    ui->doubleSpinBox_mag->setValue(value / ECHELLE_MAG);
+}
+
+void ConfStarsDialog::spinbox_alf_setValue(int value)
+{
+    ui->doubleSpinBox_alf->setValue(value == 0 ? CHAMP_MIN_DEG : double(value));
+}
+
+void ConfStarsDialog::spinbox_sit_setValue(int value)
+{
+    ui->doubleSpinBox_sit->setValue(value);
+}
+
+void ConfStarsDialog::spinbox_azi_setValue(int value)
+{
+    ui->doubleSpinBox_azi->setValue(value);
+}
+
+void ConfStarsDialog::spinbox_kSL_setValue(int value)
+{
+    ui->doubleSpinBox_kSL->setValue(value);
+}
+
+// ---------------------------------------------------------------- switches of the main window
+
+void ConfStarsDialog::on_checkBox_Lune_toggled(bool checked)
+{
+    Caelora *m = starsView->mainWindow;
+    if (loading || !m)
+        return;
+    m->setDrawLune(checked, 0);
+    if (checked)
+        m->calculeScene(m->tCourant);
+}
+
+void ConfStarsDialog::on_checkBox_Planetes_toggled(bool checked)
+{
+    if (loading)
+        return;
+    starsView->drawPlanetes = checked;
+    Caelora *m = starsView->mainWindow;
+    if (checked && m)
+        m->calculeScene(m->tCourant);
+}
+
+void ConfStarsDialog::on_checkBox_stellites_toggled(bool checked)
+{
+    Caelora *m = starsView->mainWindow;
+    if (loading || !m)
+        return;
+    m->setDrawSatellites(checked, 0);
+    if (checked)
+        m->calculeScene(m->tCourant);
+}

@@ -1,0 +1,562 @@
+#include "sky/starswidget.h"
+
+#include "app/caelora.h"
+#include "astro/catalogue.h"
+#include "astro/lune.h"
+#include "astro/planetes.h"
+#include "astro/reperes.h"
+#include "astro/soleil.h"
+#include "sat/satgeo.h"
+#include "sky/confstarsdialog.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char *const TEXTE_AIDE =
+    "<h4>Menu contextuel :</h4><ul><li>Configuration :<br/>Affiche une boite de dialogue "
+    "permettant de modifier ce que l'on observe.</li><li>Sauve Image :<br/>Permet de "
+    "sauvegarder la vue de la fenêtre en image jpeg.</li><li>Help :<br/>Affiche cette aide."
+    "</li></ul>";
+
+// Default settings, restored by resetViewSettings.
+constexpr double ALFAMAX_DEFAUT = DEUX_PI / 3.0;  // rad, 120 degrees
+constexpr double SITVISEE_DEFAUT = PI / 90.0;     // rad, 2 degrees
+constexpr double MAGMIN_DEFAUT = 4.5;
+constexpr int CLARTE_DEFAUT = 2;
+
+constexpr double RAYON_SOLEIL_M = 696342000.0;  // m
+constexpr double RAYON_LUNE_M = 1737400.0;      // m
+constexpr int RAYON_DISQUE_MIN_PX = 5;          // a Sun or Moon of 4 px or less is drawn at 5
+constexpr int RAYON_DISQUE_MAX_PX = 100000000;  // bound that keeps the disc rectangle in int
+constexpr int DECALAGE_TEXTE_PX = 5;            // names above their point, marks' half-size
+constexpr int COTE_PHASE_PX = 50;               // side of the square of the phase picture
+constexpr double RAYON_PHASE_PX = 20.0;         // radius of the Moon in that picture
+// A horizon circle wider than this (pixels) is drawn as its chord through the lowest
+// point: over a window its sagitta stays below half a pixel.
+constexpr double RAYON_HORIZON_DROIT_PX = 1.0e6;
+
+const QColor GRIS_QT(160, 160, 164);   // Qt's gray
+const QColor ROUGE_SOLEIL(128, 0, 0);  // fill of the Sun's disc
+
+// Radius in pixels of a disc of real radius r (m) at distance dist (m), scale s (px/rad).
+int rayonDisque(double facteur, double r, double dist, double s)
+{
+    int R = tronqueInt(facteur * r / dist * s);
+    if (R < RAYON_DISQUE_MIN_PX)
+        R = RAYON_DISQUE_MIN_PX;
+    return std::min(R, RAYON_DISQUE_MAX_PX);
+}
+
+} // namespace
+
+StarsWidget::StarsWidget(int prefW, int prefH, Etoile *stars_, Constellation *constellations_,
+                         Caelora *mainWindow_)
+    : QWidget(nullptr), mainWindow(mainWindow_), prefWidth(prefW), prefHeight(prefH),
+      stars(stars_), constellations(constellations_)
+{
+    setWindowTitle(QStringLiteral("Ciel étoilé"));
+    demandeNomFichier = [](QWidget *parent, const QString &titre, const QString &rep,
+                           const QString &filtre) {
+        return QFileDialog::getSaveFileName(parent, titre, rep, filtre);
+    };
+
+    helpLabel = new QLabel(QString::fromUtf8(TEXTE_AIDE));
+    helpLabel->setWindowTitle(QStringLiteral("Aide Ciel étoilé"));
+
+    resetViewSettings();
+    selConst = 0;
+    updateViewGeometry();
+    applyColorMode();
+
+    confDialog = new ConfStarsDialog(this, this);
+
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    setForegroundRole(QPalette::Base);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto *actionConf = new QAction(tr("&Configuration"), this);
+    connect(actionConf, &QAction::triggered, this, &StarsWidget::confDialogSlot);
+    addAction(actionConf);
+    auto *actionImage = new QAction(tr("Sauve Image"), this);
+    connect(actionImage, &QAction::triggered, this, &StarsWidget::grabImageSlot);
+    addAction(actionImage);
+    auto *actionAide = new QAction(tr("&Help"), this);
+    connect(actionAide, &QAction::triggered, this, &StarsWidget::afficheHelpSlot);
+    addAction(actionAide);
+}
+
+StarsWidget::~StarsWidget()
+{
+    delete helpLabel;
+}
+
+QSize StarsWidget::sizeHint() const
+{
+    return QSize(prefWidth, prefHeight);
+}
+
+void StarsWidget::resetViewSettings()
+{
+    clarte = CLARTE_DEFAUT;
+    flagHoriz = false;
+    flagChamp = false;
+    alfamax = ALFAMAX_DEFAUT;
+    drawStarName = true;
+    drawPlanetes = true;
+    drawConstel = true;
+    drawConsName = true;
+    drawSgName = false;
+    aziVisee = 0.0;
+    sitVisee = SITVISEE_DEFAUT;
+    magmin = MAGMIN_DEFAUT;
+    kmulSL = 1.0;
+}
+
+void StarsWidget::updateViewGeometry()
+{
+    const GeometrieVue g = calculeGeometrieVue(aziVisee, sitVisee, alfamax);
+    halfField = g.halfField;
+    viewFrame = g.viewFrame;
+    horizonRadius = g.horizonRadius;
+    horizonOffset = g.horizonOffset;
+    lensX = g.lensX;
+    lensY = g.lensY;
+    lensFieldAngle = g.lensFieldAngle;
+    lensHorizonAngle = g.lensHorizonAngle;
+    lensExists = g.lensExists;
+    horizonDroit = g.horizonDroit;
+}
+
+void StarsWidget::applyColorMode()
+{
+    if (clarte == 0) {
+        skyColor = QColor(255, 255, 255);
+        inkColor = QColor(0, 0, 0);
+    } else {
+        skyColor = QColor(0, 0, 0);
+        inkColor = QColor(255, 255, 255);
+    }
+    QPalette pal = palette();
+    pal.setBrush(QPalette::All, QPalette::Base, QBrush(inkColor, Qt::SolidPattern));
+    setPalette(pal);
+}
+
+void StarsWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintSky(p);
+}
+
+void StarsWidget::closeEvent(QCloseEvent *event)
+{
+    confDialog->close();
+    helpLabel->close();
+    QWidget::closeEvent(event);
+}
+
+void StarsWidget::confDialogSlot()
+{
+    confDialog->setModal(false);
+    confDialog->show();
+}
+
+void StarsWidget::afficheHelpSlot()
+{
+    helpLabel->show();
+}
+
+QImage StarsWidget::imageVue()
+{
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(inkColor);
+    QPainter p(&image);
+    paintSky(p);
+    p.end();
+    return image;
+}
+
+void StarsWidget::grabImageSlot()
+{
+    const QImage image = imageVue();
+    const QString nom = demandeNomFichier(this, tr("Sauve Image"), QStringLiteral("."),
+                                          tr("Fichier image (*.jpg)"));
+    if (nom.isEmpty())
+        return;
+    if (!image.save(nom))
+        QMessageBox::warning(this, QStringLiteral("ERREUR"),
+                             tr("Echec de l'écriture de l'image %1").arg(nom), QMessageBox::Ok);
+}
+
+PointVue StarsWidget::projectDirection(const Vec3 &v, Nature nature, double *z) const
+{
+    Vec3 q;
+    if (nature == Lointain) {
+        m3_tmulv(&q, &obsFrame, &v);
+    } else {
+        Vec3 e;
+        m3_tmulv(&e, &earthRot, &v);
+        v3_sub(&e, &e, &obsPos);
+        v3_unit(&e, &e);
+        m3_tmulv(&q, &obsLocal, &e);
+    }
+    if (z)
+        *z = q.z;
+    return projetteVue(q, viewFrame, echelle, halfField, flagChamp);
+}
+
+PointVue StarsWidget::projectLocal(const Vec3 &u) const
+{
+    return projetteVue(u, viewFrame, echelle, halfField, flagChamp);
+}
+
+void StarsWidget::paintSky(QPainter &p)
+{
+    const int W = width();
+    const int H = height();
+    p.setFont(font());
+
+    // Pens, all width 1 and solid, copies of the painter's.
+    QPen base = p.pen();
+    base.setWidth(1);
+    base.setStyle(Qt::SolidLine);
+    QPen penNoir(base), penBleu(base), penCyan(base), penVert(base), penBlanc(base),
+        penEncre(base);
+    penNoir.setColor(Qt::black);
+    penBleu.setColor(Qt::blue);
+    penCyan.setColor(Qt::cyan);
+    penVert.setColor(Qt::green);
+    penBlanc.setColor(Qt::white);
+    penEncre.setColor(inkColor);
+
+    // 1. Scale and centre; the Sun decides the shade and day or night.
+    echelle = calculeEchelleVue(W, H, sitVisee, alfamax);
+    const double s = echelle.s;
+    const int cx = echelle.cx;
+    const int cy = echelle.cy;
+    double zSoleil = 0.0;
+    const PointVue soleil = projectDirection(sunDir, Lointain, &zSoleil);
+    const int gris = grisCiel(niveauCiel(zSoleil));
+    const QColor ombre(gris, gris, gris);
+    if (clarte == 2)
+        skyColor = ombre;
+    const bool lune = mainWindow && mainWindow->drawLune;
+
+    if (s > 0.0) {
+        // 2. Sky region; outside it the background (inkColor) shows.
+        const double rayonH = s * horizonRadius;
+        const bool horizonLigne = horizonDroit || rayonH > RAYON_HORIZON_DROIT_PX;
+        const double yHorizon = cy + s * sitVisee;  // lowest horizon point, window pixels
+        const QRectF champ(cx - echelle.rf, cy - echelle.rf, echelle.df, echelle.df);
+        const QRectF cercleH(cx - rayonH, cy - s * (horizonRadius + horizonOffset), 2.0 * rayonH,
+                             2.0 * rayonH);
+        const QRectF demiPlan(0.0, 0.0, W, std::clamp(yHorizon, 0.0, double(H)));
+        QPainterPath region;
+        if (flagChamp && flagHoriz && lensExists) {
+            if (horizonLigne) {
+                QPainterPath disque;
+                disque.addEllipse(champ);
+                QPainterPath dessus;
+                dessus.addRect(QRectF(champ.left(), champ.top(), champ.width(),
+                                      std::max(0.0, yHorizon - champ.top())));
+                region = disque.intersected(dessus);
+            } else {
+                region.moveTo(cx + s * lensX, cy - s * lensY);
+                region.arcTo(champ, lensFieldAngle, 180.0 - 2.0 * lensFieldAngle);
+                region.arcTo(cercleH, 180.0 - lensHorizonAngle, 180.0 + 2.0 * lensHorizonAngle);
+                region.closeSubpath();
+            }
+        } else if (flagChamp) {
+            region.addEllipse(champ);
+        } else if (flagHoriz) {
+            if (horizonLigne)
+                region.addRect(demiPlan);
+            else
+                region.addEllipse(cercleH);
+        } else {
+            region.addRect(QRectF(0, 0, W, H));
+        }
+        p.fillPath(region, skyColor);
+    }
+    QPen mainPen(base);
+    p.setPen(mainPen);
+    p.setBrush(Qt::NoBrush);
+    mainPen.setCapStyle(Qt::RoundCap);
+    mainPen.setColor(inkColor);
+
+    if (s > 0.0) {
+        // 3. Horizon line, dashed, when the sky is not cut at the horizon.
+        if (!flagHoriz) {
+            QPen pen(penBleu);
+            pen.setDashPattern({3.0, 3.0});
+            p.setPen(pen);
+            const double rayonH = s * horizonRadius;
+            if (horizonDroit || rayonH > RAYON_HORIZON_DROIT_PX) {
+                const int y = tronqueInt(cy + s * sitVisee);
+                p.drawLine(0, y, W, y);
+            } else {
+                p.drawArc(tronqueInt(cx - rayonH), tronqueInt(cy - s * (horizonRadius + horizonOffset)),
+                          tronqueInt(2.0 * rayonH), tronqueInt(2.0 * rayonH), 2880, 2880);
+            }
+        }
+        p.setPen(mainPen);
+
+        // 4. Cardinal points and the zenith.
+        static const Vec3 directions[5] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}};
+        static const char *const lettres[5] = {"S", "E", "N", "O", "Z"};
+        for (int i = 0; i < 5; ++i) {
+            const PointVue c = projectLocal(directions[i]);
+            if (!c.visible)
+                continue;
+            p.drawLine(c.X - DECALAGE_TEXTE_PX, c.Y, c.X + DECALAGE_TEXTE_PX, c.Y);
+            p.drawLine(c.X, c.Y - DECALAGE_TEXTE_PX, c.X, c.Y + DECALAGE_TEXTE_PX);
+            p.drawText(c.X + DECALAGE_TEXTE_PX, c.Y - DECALAGE_TEXTE_PX, QString::fromLatin1(lettres[i]));
+        }
+
+        // 5. The Sun.
+        if (soleil.visible) {
+            const int R = rayonDisque(kmulSL, RAYON_SOLEIL_M, sunDist, s);
+            p.setBrush(QBrush(ROUGE_SOLEIL, Qt::SolidPattern));
+            p.drawEllipse(QRect(soleil.X - R, soleil.Y - R, 2 * R, 2 * R));
+            p.setBrush(Qt::NoBrush);
+            p.setPen(clarte == 2 ? penNoir : mainPen);
+            p.drawText(soleil.X + R, soleil.Y + R - DECALAGE_TEXTE_PX, QStringLiteral("SOLEIL"));
+            p.setPen(mainPen);
+        }
+
+        // Names over a daylight sky are black, over a night sky white.
+        const QPen &penNomObjet = (clarte == 0 || (clarte == 2 && zSoleil > 0.0)) ? penNoir : penBlanc;
+
+        // 6. The Moon, seen from the observer's place.
+        if (lune) {
+            const PointVue m = projectDirection(moonPos, Proche);
+            if (m.visible) {
+                const int R = rayonDisque(kmulSL, RAYON_LUNE_M, moonDist, s);
+                p.setBrush(QBrush(GRIS_QT, Qt::SolidPattern));
+                p.drawEllipse(QRect(m.X - R, m.Y - R, 2 * R, 2 * R));
+                p.setBrush(Qt::NoBrush);
+                p.setPen(penNomObjet);
+                p.drawText(m.X + R, m.Y + R - DECALAGE_TEXTE_PX, QStringLiteral("LUNE"));
+                p.setPen(mainPen);
+            }
+        }
+
+        // 7. Night objects: in mode 2 they vanish once the Sun's centre is up.
+        if (clarte != 2 || zSoleil < 0.0) {
+            paintEtoiles(p, mainPen);
+            paintConstellations(p, penVert, penEncre, clarte == 0 ? penBleu : penCyan);
+            p.setPen(mainPen);
+            if (mainWindow && mainWindow->drawSatellites) {
+                for (const SatGeo *sat : mainWindow->satellites) {
+                    const PointVue q = projectDirection(sat->position, Proche);
+                    if (!q.visible)
+                        continue;
+                    p.drawPoint(q.X, q.Y);
+                    p.setPen(penNomObjet);
+                    p.drawText(q.X, q.Y - DECALAGE_TEXTE_PX, QString::fromUtf8(sat->nom));
+                    p.setPen(mainPen);
+                }
+            }
+        }
+
+        // 8. Planets, at any hour.
+        if (drawPlanetes) {
+            for (int k = 0; k < NB_PLANETES; ++k) {
+                if (k == PLANETE_TERRE)
+                    continue;
+                Vec3 u;
+                v3_unit(&u, &planetGeo[k]);
+                const PointVue q = projectDirection(u, Lointain);
+                if (!q.visible)
+                    continue;
+                QPen pen(mainPen);
+                pen.setWidthF(largeurEtoile(planetMag[k]));
+                p.setPen(pen);
+                p.drawPoint(q.X, q.Y);
+                p.setPen(penNomObjet);
+                p.drawText(q.X, q.Y - DECALAGE_TEXTE_PX, QString::fromUtf8(planetNames[k]));
+            }
+            p.setPen(mainPen);
+        }
+    }
+
+    // 9. Phase picture.
+    if (lune)
+        paintPhase(p, mainPen, ombre);
+
+    // 10. Centre lines.
+    mainPen.setColor(Qt::red);
+    mainPen.setDashPattern({1.0, 8.0});
+    p.setPen(mainPen);
+    p.drawLine(cx, 0, cx, H);
+    p.drawLine(0, cy, W, cy);
+}
+
+void StarsWidget::paintEtoiles(QPainter &p, const QPen &mainPen)
+{
+    if (!stars)
+        return;
+    const bool filtre = selConst > 0 && selConst <= nbConstellations && constellations;
+    const char *abbr = filtre ? constellations[selConst - 1].abbr : nullptr;
+
+    // Every valid star's marks are cleared; those bright enough are projected.
+    disques.clear();
+    for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
+        Etoile &e = stars[hr];
+        if (!e.valid)
+            continue;
+        e.visible = false;
+        e.projected = false;
+        if (e.vmag > magmin)
+            continue;
+        if (filtre && std::strcmp(e.constel, abbr) != 0)
+            continue;
+        const PointVue q = projectDirection(e.uDate, Lointain);
+        e.screenX = q.X;
+        e.screenY = q.Y;
+        e.visible = q.visible;
+        e.projected = true;
+        if (q.visible)
+            disques.push_back({largeurEtoile(e.vmag), QPoint(q.X, q.Y)});
+    }
+
+    // The discs, one batch of points per pen width. All are in inkColor and so are the
+    // names: the order of the drawing changes no pixel.
+    std::sort(disques.begin(), disques.end(),
+              [](const Disque &a, const Disque &b) { return a.largeur < b.largeur; });
+    QPen pen(mainPen);
+    lotPoints.clear();
+    for (std::size_t i = 0; i < disques.size(); ++i) {
+        lotPoints.push_back(disques[i].centre);
+        if (i + 1 == disques.size() || disques[i + 1].largeur != disques[i].largeur) {
+            pen.setWidthF(disques[i].largeur);
+            p.setPen(pen);
+            p.drawPoints(lotPoints.data(), int(lotPoints.size()));
+            lotPoints.clear();
+        }
+    }
+    p.setPen(mainPen);
+
+    if (drawStarName && !drawSgName) {
+        for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
+            const Etoile &e = stars[hr];
+            if (e.valid && e.visible && e.properName[0] != '\0')
+                p.drawText(e.screenX, e.screenY - DECALAGE_TEXTE_PX, QString::fromUtf8(e.properName));
+        }
+    }
+}
+
+void StarsWidget::paintConstellations(QPainter &p, const QPen &penVert, const QPen &penEncre,
+                                      const QPen &penNom)
+{
+    if (!constellations || !stars)
+        return;
+    QPen pointilles(penVert);
+    pointilles.setDashPattern({3.0, 3.0});
+    const QFontMetrics metriques(p.font());
+    const int W = width();
+    const int H = height();
+
+    // A star projected now, for a figure, if the star pass did not.
+    auto projette = [&](Etoile &e) {
+        if (e.projected)
+            return;
+        const PointVue q = projectDirection(e.uDate, Lointain);
+        e.screenX = q.X;
+        e.screenY = q.Y;
+        e.visible = q.visible;
+        e.projected = true;
+    };
+    auto dansFenetre = [&](const Etoile &e) {
+        return e.screenX >= 0 && e.screenX <= W && e.screenY >= 0 && e.screenY <= H;
+    };
+    auto etoileValide = [&](int hr) { return hr >= 1 && hr <= NB_HR_MAX && stars[hr].valid; };
+
+    int premier = 0;
+    int dernier = nbConstellations;
+    if (selConst > 0 && selConst <= nbConstellations) {
+        premier = selConst - 1;
+        dernier = selConst;
+    }
+    for (int k = premier; k < dernier; ++k) {
+        const Constellation &c = constellations[k];
+        if (drawConstel) {
+            p.setPen(pointilles);
+            for (int i = 0; i < c.nSegs; ++i) {
+                const int ia = c.segA[i];
+                const int ib = c.segB[i];
+                if (ia < 0 || ia >= c.nStars || ib < 0 || ib >= c.nStars)
+                    continue;
+                if (!etoileValide(c.starHr[ia]) || !etoileValide(c.starHr[ib]))
+                    continue;
+                Etoile &a = stars[c.starHr[ia]];
+                Etoile &b = stars[c.starHr[ib]];
+                projette(a);
+                projette(b);
+                if ((a.visible || b.visible) && (dansFenetre(a) || dansFenetre(b)))
+                    p.drawLine(a.screenX, a.screenY, b.screenX, b.screenY);
+            }
+        }
+        if (drawSgName) {
+            p.setPen(penEncre);
+            for (int i = 0; i < c.nStars; ++i) {
+                if (!etoileValide(c.starHr[i]))
+                    continue;
+                Etoile &e = stars[c.starHr[i]];
+                projette(e);
+                if (!e.visible)
+                    continue;
+                const char *nom = e.properName[0] != '\0' ? e.properName : e.desig;
+                p.drawText(e.screenX, e.screenY - DECALAGE_TEXTE_PX, QString::fromUtf8(nom));
+            }
+        }
+        if (drawConsName) {
+            const PointVue q = projectDirection(c.centre, Lointain);
+            if (q.visible) {
+                const QString nom = QString::fromUtf8(c.name);
+                p.setPen(penNom);
+                p.drawText(q.X - metriques.horizontalAdvance(nom) / 2, q.Y, nom);
+            }
+        }
+    }
+}
+
+void StarsWidget::paintPhase(QPainter &p, const QPen &mainPen, const QColor &ombre)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(ombre, Qt::SolidPattern));
+    p.drawRect(0, 0, COTE_PHASE_PX, COTE_PHASE_PX);
+
+    QPen rouge(mainPen);
+    rouge.setColor(Qt::red);
+    rouge.setWidth(1);
+    rouge.setStyle(Qt::SolidLine);
+    p.setPen(rouge);
+    p.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    const QTransform avant = p.transform();  // the identity on a window or an image
+    p.translate(COTE_PHASE_PX / 2, COTE_PHASE_PX / 2);
+    p.rotate(-rad2deg(moonLimbAngle));
+    const double r = RAYON_PHASE_PX;
+    const double sigma = moonPhaseAngle >= 0.0 ? 1.0 : -1.0;
+    const double P = r * sigma * moonPhaseCos;
+    QPainterPath chemin;
+    chemin.moveTo(0.0, r);
+    chemin.arcTo(QRectF(-r * sigma, -r, 2.0 * r * sigma, 2.0 * r), -90.0, 180.0);  // bright limb
+    chemin.arcTo(QRectF(-P, -r, 2.0 * P, 2.0 * r), 90.0, -180.0);                  // terminator
+    p.drawPath(chemin);
+    p.setTransform(avant);
+    p.setBrush(Qt::NoBrush);
+}

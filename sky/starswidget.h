@@ -1,0 +1,125 @@
+#pragma once
+// Sky view: the observer's sky in the azimuthal equidistant projection around the viewing
+// direction, painted from the state left by the scene update (Sun, Moon, planets, stars of
+// date, satellites, observer frame). It computes no ephemeris: a paint only projects and
+// draws, onto the window, a saved image or a recorded frame alike.
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "astro/vecmat.h"
+#include "sky/projection.h"
+
+class QLabel;
+class QPainter;
+class Caelora;
+class ConfStarsDialog;
+struct Etoile;
+struct Constellation;
+
+class StarsWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // A parentless top-level window "Ciel étoilé" of preferred size prefW x prefH showing
+    // the stars of `stars` (indexed by HR number) and the figures of `constellations`
+    // (nbConstellations records); mainWindow gives drawLune, drawSatellites and satellites
+    // (null: neither the Moon nor satellites).
+    StarsWidget(int prefW, int prefH, Etoile *stars, Constellation *constellations,
+                Caelora *mainWindow);
+    ~StarsWidget() override;
+
+    QSize sizeHint() const override;
+
+    // Paints the whole view onto the painter's device, whose size must be the widget's.
+    void paintSky(QPainter &p);
+    // Image of the widget's size (premultiplied ARGB32) filled with inkColor, the colour
+    // the window shows outside the sky region, then painted by paintSky.
+    QImage imageVue();
+
+    // Recomputes the derived geometry after a change of aziVisee, sitVisee or alfamax.
+    void updateViewGeometry();
+    // Recomputes skyColor and inkColor (and the background) after a change of clarte.
+    void applyColorMode();
+    // Puts the settings saved in scenarios back to their defaults (selConst and the
+    // derived fields are left alone).
+    void resetViewSettings();
+
+    // Asks for the file name of "Sauve Image" (parent, caption, start directory, filter);
+    // an empty name cancels. A standard save-file dialog unless replaced.
+    std::function<QString(QWidget *, const QString &, const QString &, const QString &)>
+        demandeNomFichier;
+
+    Caelora *mainWindow;
+    int prefWidth, prefHeight;
+    Etoile *stars;
+    Constellation *constellations;
+    QColor skyColor;
+    QColor inkColor;
+    QLabel *helpLabel = nullptr;
+    ConfStarsDialog *confDialog = nullptr;
+
+    // --- settings (scenario keys), angles in radians ---
+    bool flagHoriz = false;     // the sky region stops at the horizon
+    bool flagChamp = false;     // the sky region and every object stop at the field's edge
+    int clarte = 2;             // 0 white sky, 1 black sky, 2 shade from the Sun's elevation
+    bool drawPlanetes = true;
+    bool drawConstel = true;
+    bool drawSgName = false;    // names of the figures' stars
+    bool drawStarName = true;   // proper names of the stars
+    bool drawConsName = true;   // constellation names
+    int selConst = 0;           // 0 all constellations, k only table record k - 1
+    double magmin = 4.5;        // limiting visual magnitude
+    double kmulSL = 1.0;        // size factor of the Sun and the Moon
+    double alfamax = 0;         // full field
+    double aziVisee = 0;        // azimuth of the view, 0 south, positive east
+    double sitVisee = 0;        // elevation of the view
+
+    // --- derived by updateViewGeometry (see sky/projection.h) ---
+    double halfField = 0;
+    Mat3 viewFrame{};
+    double horizonRadius = 0, horizonOffset = 0;
+    double lensX = 0, lensY = 0;
+    double lensFieldAngle = 0, lensHorizonAngle = 0;
+    bool lensExists = false;
+    bool horizonDroit = false;
+
+public slots:
+    void confDialogSlot();
+    void afficheHelpSlot();
+    void grabImageSlot();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Kinds of object for projectDirection.
+    enum Nature { Lointain, Proche };
+    // Projects a direction of Rc (Lointain: unit vector of a distant object) or a position
+    // of Rc in metres (Proche: seen from the observer's place) with the scale of the
+    // current paint; writes the local elevation sine to *z when z is not null.
+    PointVue projectDirection(const Vec3 &v, Nature nature, double *z = nullptr) const;
+    // Projects a unit vector of the observer's local frame (south, east, zenith).
+    PointVue projectLocal(const Vec3 &u) const;
+
+    void paintEtoiles(QPainter &p, const QPen &mainPen);
+    void paintConstellations(QPainter &p, const QPen &penVert, const QPen &penEncre,
+                             const QPen &penNom);
+    void paintPhase(QPainter &p, const QPen &mainPen, const QColor &ombre);
+
+    // A visible star's disc: pen width (pixels) and centre.
+    struct Disque {
+        double largeur;
+        QPoint centre;
+    };
+
+    EchelleVue echelle{};             // scale and centre of the paint under way
+    std::vector<Disque> disques;      // scratch of the star pass (storage kept between paints)
+    std::vector<QPoint> lotPoints;    // one batch of star discs of one width
+};
