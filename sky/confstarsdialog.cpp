@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,15 @@ const char *const TEXTE_AIDE =
 int positionCurseur(double echelle, double valeur)
 {
     return tronqueInt(arrondiPair(echelle * valeur));
+}
+
+// Slider position of a value when the controls are reloaded: truncated toward zero, the
+// rounding error of a unit conversion not counting as a fraction (120 degrees held in
+// radians comes back as 119.99999999999999, a magnitude 4.55 times 100 as 454.99999999999994).
+constexpr double BRUIT_CONVERSION = 1e-9;
+int positionTronquee(double valeur)
+{
+    return tronqueInt(valeur + std::copysign(BRUIT_CONVERSION, valeur));
 }
 
 } // namespace
@@ -116,17 +126,17 @@ void ConfStarsDialog::syncFromView()
     StarsWidget *v = starsView;
     const double azi = v->aziVisee * RAD_VERS_DEG;
     ui->doubleSpinBox_azi->setValue(azi);
-    ui->horizontalSlider_azi->setValue(tronqueInt(azi));
+    ui->horizontalSlider_azi->setValue(positionTronquee(azi));
     const double sit = v->sitVisee * RAD_VERS_DEG;
     ui->doubleSpinBox_sit->setValue(sit);
-    ui->horizontalSlider_sit->setValue(tronqueInt(sit));
+    ui->horizontalSlider_sit->setValue(positionTronquee(sit));
     const double alf = v->alfamax * RAD_VERS_DEG;
     ui->doubleSpinBox_alf->setValue(alf);
-    ui->horizontalSlider_alf->setValue(tronqueInt(alf));
+    ui->horizontalSlider_alf->setValue(positionTronquee(alf));
     ui->doubleSpinBox_mag->setValue(v->magmin);
-    ui->horizontalSlider_mag->setValue(tronqueInt(ECHELLE_MAG * v->magmin));
+    ui->horizontalSlider_mag->setValue(positionTronquee(ECHELLE_MAG * v->magmin));
     ui->doubleSpinBox_kSL->setValue(v->kmulSL);
-    ui->horizontalSlider_kSL->setValue(tronqueInt(v->kmulSL));
+    ui->horizontalSlider_kSL->setValue(positionTronquee(v->kmulSL));
 
     for (std::size_t i = 0; i < constList.size(); ++i) {
         if (constList[i].numero == v->selConst) {
