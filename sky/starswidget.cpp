@@ -44,6 +44,7 @@ constexpr int RAYON_DISQUE_MAX_PX = 100000000;  // bound that keeps the disc rec
 constexpr int DECALAGE_TEXTE_PX = 5;            // names above their point, marks' half-size
 constexpr int COTE_PHASE_PX = 50;               // side of the square of the phase picture
 constexpr double RAYON_PHASE_PX = 20.0;         // radius of the Moon in that picture
+constexpr int LOT_MIN_TAMPON = 4;               // discs of one width drawn from one stamp
 // A horizon circle wider than this (pixels) is drawn as its chord through the lowest
 // point: over a window its sagitta stays below half a pixel.
 constexpr double RAYON_HORIZON_DROIT_PX = 1.0e6;
@@ -441,12 +442,28 @@ void StarsWidget::paintEtoiles(QPainter &p, const QPen &mainPen)
     lotPoints.clear();
     for (std::size_t i = 0; i < disques.size(); ++i) {
         lotPoints.push_back(disques[i].centre);
-        if (i + 1 == disques.size() || disques[i + 1].largeur != disques[i].largeur) {
-            pen.setWidthF(disques[i].largeur);
+        if (i + 1 < disques.size() && disques[i + 1].largeur == disques[i].largeur)
+            continue;
+        pen.setWidthF(disques[i].largeur);
+        if (int(lotPoints.size()) < LOT_MIN_TAMPON) {
             p.setPen(pen);
             p.drawPoints(lotPoints.data(), int(lotPoints.size()));
-            lotPoints.clear();
+        } else {
+            // Many discs of one width: the disc is drawn once into a small image with the
+            // same pen at an integer centre, then copied to each star. The aliased disc is
+            // the same at every integer centre, so the pixels are those of drawPoint.
+            const int c = int(std::ceil(disques[i].largeur)) + 2;
+            if (tampon.width() != 2 * c + 1)
+                tampon = QImage(2 * c + 1, 2 * c + 1, QImage::Format_ARGB32_Premultiplied);
+            tampon.fill(Qt::transparent);
+            QPainter t(&tampon);
+            t.setPen(pen);
+            t.drawPoint(c, c);
+            t.end();
+            for (const QPoint &q : lotPoints)
+                p.drawImage(q.x() - c, q.y() - c, tampon);
         }
+        lotPoints.clear();
     }
     p.setPen(mainPen);
 

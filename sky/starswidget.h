@@ -122,4 +122,5 @@ private:
     EchelleVue echelle{};             // scale and centre of the paint under way
     std::vector<Disque> disques;      // scratch of the star pass (storage kept between paints)
     std::vector<QPoint> lotPoints;    // one batch of star discs of one width
+    QImage tampon;                    // one star disc, copied to the stars of its width
 };

@@ -294,6 +294,31 @@ private slots:
         QVERIFY2(run >= 1 && std::fabs(run - largeur) <= 1.0, qPrintable(QString("run %1").arg(run)));
     }
 
+    // Many stars of one magnitude are drawn together: each disc must still be exactly the
+    // point of a round-capped pen of the magnitude's width.
+    void disquesEnLot()
+    {
+        const double mags[2] = {2.0, 6.0};
+        int hr = 500;
+        for (double m : mags)
+            for (int i = 0; i < 6; ++i)
+                placeEtoile(hr++, -35.0 + 12.0 * i, m == 2.0 ? 20.0 : 35.0, m, "AAA");
+        vue->drawStarName = false;
+        vue->magmin = 8.0;
+        const QImage im = peint().convertToFormat(QImage::Format_RGB32);
+        for (int k = 500; k < hr; ++k) {
+            const Etoile &e = etoiles[k];
+            QImage ref(im.size(), QImage::Format_RGB32);
+            ref.fill(Qt::black);
+            QPainter p(&ref);
+            p.setPen(QPen(Qt::white, largeurEtoile(e.vmag), Qt::SolidLine, Qt::RoundCap));
+            p.drawPoint(e.screenX, e.screenY);
+            p.end();
+            const QRect zone(e.screenX - 6, e.screenY - 6, 13, 13);
+            QCOMPARE(im.copy(zone), ref.copy(zone));
+        }
+    }
+
     void teinteCiel_data()
     {
         QTest::addColumn<double>("z");
