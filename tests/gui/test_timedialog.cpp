@@ -1,0 +1,515 @@
+// Scheduling dialog driven through its widgets: pending edits and "Synchro", the scenario that
+// applies at once, calendar fields and Julian days following each other (impossible dates
+// normalised), corrections of the normalisation shown back, "Date actuelle (UTC)", the
+// "Courant" row, the empty-schedule warning, the help window and the closing order.
+#include "app/caelora.h"
+#include "app/commandwidget.h"
+#include "app/timedialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+// Seconds between the Unix epoch and J2000.0 (2000 January 1, 12h UT): 10957.5 days.
+constexpr double UNIX_J2000_S = 946728000.0;
+constexpr double tolSec = 1e-3;
+// The Julian-day spin boxes show six decimals.
+constexpr double tolJour = 0.5e-6;
+
+const QString TEXTE_FIN_AVANT_DEBUT = QString::fromUtf8(
+    "La date de fin précède la date de début : la simulation se réduit à l'instant de début.");
+const QString TEXTE_DUREE_TROP_COURTE = QString::fromUtf8(
+    "La durée simulée est plus courte qu'un pas : la simulation se réduit à l'instant de début.");
+} // namespace
+
+class TestTimeDialog : public QObject
+{
+    Q_OBJECT
+    Caelora *fenetre = nullptr;
+    TimeDialog *dialogue = nullptr;
+
+    template <class W>
+    W *controle(const QString &nom)
+    {
+        W *w = dialogue->findChild<W *>(nom);
+        if (!w)
+            qFatal("control %s not found", qPrintable(nom));
+        return w;
+    }
+    // Types a value into a spin box as a user does: select all, type, Enter.
+    void tape(const QString &nom, const QString &texte)
+    {
+        auto *spin = controle<QAbstractSpinBox>(nom);
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, texte);
+        QTest::keyClick(spin, Qt::Key_Enter);
+    }
+    void clique(const QString &nom) { QTest::mouseClick(controle<QPushButton>(nom), Qt::LeftButton); }
+    QString texte(const QString &nom) { return controle<QLabel>(nom)->text(); }
+    int entier(const QString &nom) { return controle<QSpinBox>(nom)->value(); }
+    double decimal(const QString &nom) { return controle<QDoubleSpinBox>(nom)->value(); }
+    QWidget *fenetreAide()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == "Aide ordonnancement")
+                return w;
+        return nullptr;
+    }
+    void ouvre()
+    {
+        fenetre->actions().first()->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(dialogue));
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void openedFromFirstMenuAction();
+    void accelerationWaitsForSynchro();
+    void scenarioAppliesAlone();
+    void julianDayFillsCalendar_data();
+    void julianDayFillsCalendar();
+    void calendarFillsJulianDay_data();
+    void calendarFillsJulianDay();
+    void yearBeyondJulianDayRange();
+    void normalisationCorrectionsShown_data();
+    void normalisationCorrectionsShown();
+    void valuesKeepFullPrecision();
+    void emptyScheduleWarning_data();
+    void emptyScheduleWarning();
+    void presentInstantRefillsEverything();
+    void courantFollowsScene();
+    void closingClosesHelp_data();
+    void closingClosesHelp();
+    void closingMainWindowClosesDialog();
+};
+
+void TestTimeDialog::initTestCase()
+{
+    QLocale::setDefault(QLocale::c()); // decimal point in the typed values
+    fenetre = new Caelora;
+    fenetre->show();
+    dialogue = fenetre->findChild<TimeDialog *>();
+    QVERIFY(dialogue);
+    QVERIFY(!dialogue->isVisible());
+}
+
+// Known schedule typed into the dialog and sent: 2000 January 1 12h to January 3 12h UT
+// (JD 2451545 to 2451547), default pace and slices, no scenario.
+void TestTimeDialog::init()
+{
+    if (!dialogue->isVisible())
+        ouvre();
+    controle<QComboBox>("comboBox_scenar")->setCurrentIndex(0);
+    tape("doubleSpinBox_jjDeb", "2451545");
+    tape("doubleSpinBox_jjFin", "2451547");
+    tape("doubleSpinBox_accel", "1500");
+    tape("doubleSpinBox_jperiode", "1");
+    tape("doubleSpinBox_jcreneau", "86400");
+    tape("doubleSpinBox_decalTime", "0");
+    clique("pushButton_Synchro");
+    QCOMPARE(fenetre->tdeb, 0.0);
+    QCOMPARE(fenetre->tfin, 172800.0);
+    QCOMPARE(fenetre->nbPas, 2880);
+}
+
+void TestTimeDialog::openedFromFirstMenuAction()
+{
+    const QList<QAction *> actions = fenetre->actions();
+    // First of the context menu, before "&Configuration" and "&Help".
+    QCOMPARE(actions.first()->text(), QString("&Ordonnancement"));
+    int nombre = 0;
+    for (const QAction *a : actions)
+        nombre += a->text() == "&Ordonnancement";
+    QCOMPARE(nombre, 1);
+    QCOMPARE(dialogue->parentWidget(), static_cast<QWidget *>(fenetre));
+    QVERIFY(!dialogue->isModal());
+    QCOMPARE(dialogue->windowTitle(), QString("Dialog"));
+    QCOMPARE(texte("label_titre"), QString("Horaires simulation"));
+    auto *scenar = controle<QComboBox>("comboBox_scenar");
+    QCOMPARE(scenar->count(), 3);
+    QCOMPARE(scenar->itemText(0), QString("Sans modification"));
+    QCOMPARE(scenar->itemText(1), QString("Synchro avec levers"));
+    QCOMPARE(scenar->itemText(2), QString("Synchro avec couchers"));
+}
+
+void TestTimeDialog::accelerationWaitsForSynchro()
+{
+    tape("doubleSpinBox_accel", "3000");
+    // Enter in a spin box presses no button: neither "Synchro" nor "Date actuelle (UTC)".
+    QCOMPARE(fenetre->accel, 1500.0);
+    QCOMPARE(fenetre->dureePas, 60.0);
+    QCOMPARE(fenetre->tdeb, 0.0);
+    QCOMPARE(fenetre->nbPas, 2880);
+
+    clique("pushButton_Synchro");
+    // One tick of 40 ms at 3000 s/s simulates 120 s; two days hold 1440 such steps.
+    QCOMPARE(fenetre->accel, 3000.0);
+    QCOMPARE(fenetre->dureePas, 120.0);
+    QCOMPARE(fenetre->nbPas, 1440);
+    QCOMPARE(fenetre->commande->nbPas, 1440);
+}
+
+void TestTimeDialog::scenarioAppliesAlone()
+{
+    tape("doubleSpinBox_accel", "3000");
+    tape("doubleSpinBox_jjFin", "2451550");
+    QSignalSpy normalisations(fenetre, &Caelora::horaireNormalise);
+    auto *scenar = controle<QComboBox>("comboBox_scenar");
+
+    QTest::keyClick(scenar, Qt::Key_Down);
+    QCOMPARE(scenar->currentText(), QString("Synchro avec levers"));
+    QCOMPARE(fenetre->scenar, 1);
+    QCOMPARE(normalisations.count(), 1);
+    QCOMPARE(fenetre->accel, 1500.0);
+    QCOMPARE(fenetre->tfin, 172800.0);
+
+    QTest::keyClick(scenar, Qt::Key_Down);
+    QCOMPARE(fenetre->scenar, 2);
+    QTest::keyClick(scenar, Qt::Key_Up);
+    QTest::keyClick(scenar, Qt::Key_Up);
+    QCOMPARE(fenetre->scenar, 0);
+    QCOMPARE(normalisations.count(), 4);
+
+    // The pending edits are still in the dialog and go with "Synchro".
+    clique("pushButton_Synchro");
+    QCOMPARE(fenetre->accel, 3000.0);
+    QCOMPARE(fenetre->tfin, 5 * 86400.0);
+}
+
+void TestTimeDialog::julianDayFillsCalendar_data()
+{
+    QTest::addColumn<QString>("extremite");
+    QTest::addColumn<QString>("jj");
+    QTest::addColumn<QVector<int>>("attendu"); // year, month, day, hour, minute, second
+    QTest::addColumn<QString>("jour");
+    // J2000.0 is 2000 January 1 at 12h, a Saturday (Meeus, ch. 7).
+    QTest::newRow("J2000.0 start") << "Deb" << "2451545" << QVector<int>{2000, 1, 1, 12, 0, 0}
+                                   << "Samedi";
+    QTest::newRow("J2000.0 end") << "Fin" << "2451545" << QVector<int>{2000, 1, 1, 12, 0, 0}
+                                 << "Samedi";
+    // First day of the Gregorian calendar, Friday 1582 October 15 (Meeus, ch. 7).
+    QTest::newRow("Gregorian reform") << "Deb" << "2299160.5" << QVector<int>{1582, 10, 15, 0, 0, 0}
+                                      << "Vendredi";
+    // JD 2451179.4998148 is 1998 December 31, 23:59:44, a Thursday; six decimals are typed.
+    QTest::newRow("1998 Dec 31 23:59:44") << "Fin" << "2451179.499815"
+                                          << QVector<int>{1998, 12, 31, 23, 59, 44} << "Jeudi";
+    // 0.1 s before 2000 January 2, 0h: the rounded seconds carry into the next day, not into an
+    // hour 24 of January 1 (Sunday January 2).
+    QTest::newRow("rounding to midnight") << "Deb" << "2451545.499999"
+                                          << QVector<int>{2000, 1, 2, 0, 0, 0} << "Dimanche";
+}
+
+void TestTimeDialog::julianDayFillsCalendar()
+{
+    QFETCH(QString, extremite);
+    QFETCH(QString, jj);
+    QFETCH(QVector<int>, attendu);
+    QFETCH(QString, jour);
+    tape("doubleSpinBox_jj" + extremite, jj);
+    const QVector<int> champs{entier("spinBox_annee" + extremite), entier("spinBox_mois" + extremite),
+                              entier("spinBox_jour" + extremite), entier("spinBox_h" + extremite),
+                              entier("spinBox_m" + extremite), entier("spinBox_s" + extremite)};
+    QCOMPARE(champs, attendu);
+    QCOMPARE(texte("label_jour" + extremite), jour);
+}
+
+void TestTimeDialog::calendarFillsJulianDay_data()
+{
+    QTest::addColumn<QString>("extremite");
+    QTest::addColumn<QString>("base");          // Julian day typed first
+    QTest::addColumn<QStringList>("saisies");   // then these fields, in order: "name=value"
+    QTest::addColumn<double>("jjAttendu");
+    QTest::addColumn<QVector<int>>("attendu");  // fields shown afterwards
+    QTest::addColumn<QString>("jour");
+    QTest::addColumn<double>("instant");        // tdeb or tfin after "Synchro", UT s since J2000.0
+
+    // 1998 December 31, 23:59:44 is JD 2451179.4998148, a Thursday; it lies 365 days, 12 h and
+    // 16 s before J2000.0.
+    QTest::newRow("plain date, start")
+        << "Deb" << "2451545"
+        << QStringList{"annee=1998", "mois=12", "jour=31", "h=23", "m=59", "s=44"} << 2451179.4998148
+        << QVector<int>{1998, 12, 31, 23, 59, 44} << "Jeudi" << -31579216.0;
+    // 2021 January 1, 0h is JD 2459215.5 (Astronomical Almanac); April 30, 0h is 119 days later.
+    // April 31 does not exist: it is May 1, a Saturday, JD 2459335.5.
+    QTest::newRow("April 31") << "Deb" << "2459334.5" << QStringList{"jour=31"} << 2459335.5
+                              << QVector<int>{2021, 5, 1, 0, 0, 0} << "Samedi" << 673099200.0;
+    QTest::newRow("hour 24") << "Fin" << "2459334.5" << QStringList{"h=24"} << 2459335.5
+                             << QVector<int>{2021, 5, 1, 0, 0, 0} << "Samedi" << 673099200.0;
+    QTest::newRow("23h60mn60s") << "Fin" << "2459334.5" << QStringList{"h=23", "m=60", "s=60"}
+                                << 2459335.5 + 60.0 / 86400 << QVector<int>{2021, 5, 1, 0, 1, 0}
+                                << "Samedi" << 673099260.0;
+    // 2021 February 1, 0h is JD 2459246.5; February 29 of 2021 is Monday March 1, JD 2459274.5.
+    QTest::newRow("February 29, 2021") << "Fin" << "2459246.5" << QStringList{"jour=29"} << 2459274.5
+                                       << QVector<int>{2021, 3, 1, 0, 0, 0} << "Lundi"
+                                       << 667828800.0;
+}
+
+void TestTimeDialog::calendarFillsJulianDay()
+{
+    QFETCH(QString, extremite);
+    QFETCH(QString, base);
+    QFETCH(QStringList, saisies);
+    QFETCH(double, jjAttendu);
+    QFETCH(QVector<int>, attendu);
+    QFETCH(QString, jour);
+    QFETCH(double, instant);
+    tape("doubleSpinBox_jj" + extremite, base);
+    for (const QString &saisie : saisies) {
+        const QStringList nomValeur = saisie.split('=');
+        tape("spinBox_" + nomValeur.at(0) + extremite, nomValeur.at(1));
+    }
+    QVERIFY2(std::fabs(decimal("doubleSpinBox_jj" + extremite) - jjAttendu) <= tolJour,
+             qPrintable(QString::number(decimal("doubleSpinBox_jj" + extremite), 'f', 7)));
+    const QVector<int> champs{entier("spinBox_annee" + extremite), entier("spinBox_mois" + extremite),
+                              entier("spinBox_jour" + extremite), entier("spinBox_h" + extremite),
+                              entier("spinBox_m" + extremite), entier("spinBox_s" + extremite)};
+    QCOMPARE(champs, attendu);
+    QCOMPARE(texte("label_jour" + extremite), jour);
+
+    clique("pushButton_Synchro");
+    const double obtenu = extremite == "Deb" ? fenetre->tdeb : fenetre->tfin;
+    QVERIFY2(std::fabs(obtenu - instant) <= tolSec, qPrintable(QString::number(obtenu, 'f', 4)));
+}
+
+void TestTimeDialog::yearBeyondJulianDayRange()
+{
+    // The year field reaches 99999, the Julian-day field 10000000 (about year 22666): the
+    // date shown and sent is the last one the Julian-day field holds, not an unseen one.
+    tape("doubleSpinBox_jjFin", "10000000");
+    const QVector<int> limite{entier("spinBox_anneeFin"), entier("spinBox_moisFin"),
+                              entier("spinBox_jourFin"), entier("spinBox_hFin")};
+    tape("doubleSpinBox_jjFin", "2451547");
+    tape("spinBox_anneeFin", "99999");
+    QCOMPARE(decimal("doubleSpinBox_jjFin"), 10000000.0);
+    const QVector<int> champs{entier("spinBox_anneeFin"), entier("spinBox_moisFin"),
+                              entier("spinBox_jourFin"), entier("spinBox_hFin")};
+    QCOMPARE(champs, limite);
+    clique("pushButton_Synchro");
+    QCOMPARE(fenetre->tfin, (10000000.0 - 2451545.0) * 86400);
+}
+
+void TestTimeDialog::normalisationCorrectionsShown_data()
+{
+    QTest::addColumn<QString>("creneau");
+    QTest::addColumn<QString>("accel");
+    QTest::addColumn<QString>("periodeJours");
+    QTest::addColumn<double>("creneauAttendu");
+    QTest::addColumn<double>("accelAttendu");
+    QTest::addColumn<double>("periodeAttendueJours");
+    QTest::addColumn<QStringList>("ensuite"); // typed afterwards, then "Synchro" again
+    // A window longer than the one-day slice is shortened to 86400 s; a two-day slice then
+    // keeps the corrected window, not the 100000 s typed before.
+    QTest::newRow("window above slice") << "100000" << "1500" << "1" << 86400.0 << 1500.0 << 1.0
+                                        << QStringList{"jperiode=2"};
+    // 40 ms at 3000 s/s is 120 s, more than a 100 s window: the step becomes 100 s and the
+    // acceleration 100 s / 0.04 s = 2500, which a one-day window then keeps.
+    QTest::newRow("step above window") << "100" << "3000" << "1" << 100.0 << 2500.0 << 1.0
+                                       << QStringList{"jcreneau=86400"};
+    // A slice of zero days cannot cut the span: it is set back to one day.
+    QTest::newRow("empty slice") << "3600" << "1500" << "0" << 3600.0 << 1500.0 << 1.0
+                                 << QStringList{};
+}
+
+void TestTimeDialog::normalisationCorrectionsShown()
+{
+    QFETCH(QString, creneau);
+    QFETCH(QString, accel);
+    QFETCH(QString, periodeJours);
+    QFETCH(double, creneauAttendu);
+    QFETCH(double, accelAttendu);
+    QFETCH(double, periodeAttendueJours);
+    QFETCH(QStringList, ensuite);
+    tape("doubleSpinBox_jcreneau", creneau);
+    tape("doubleSpinBox_accel", accel);
+    tape("doubleSpinBox_jperiode", periodeJours);
+    clique("pushButton_Synchro");
+    QCOMPARE(decimal("doubleSpinBox_jcreneau"), creneauAttendu);
+    QCOMPARE(decimal("doubleSpinBox_accel"), accelAttendu);
+    QCOMPARE(decimal("doubleSpinBox_jperiode"), periodeAttendueJours);
+    QCOMPARE(fenetre->creneau, creneauAttendu);
+    QCOMPARE(fenetre->accel, accelAttendu);
+    QCOMPARE(fenetre->periode, periodeAttendueJours * 86400);
+
+    // The dialog stored the corrected values, not only showed them.
+    for (const QString &saisie : ensuite) {
+        const QStringList nomValeur = saisie.split('=');
+        tape("doubleSpinBox_" + nomValeur.at(0), nomValeur.at(1));
+        if (nomValeur.at(0) == "jcreneau")
+            creneauAttendu = nomValeur.at(1).toDouble();
+        else
+            periodeAttendueJours = nomValeur.at(1).toDouble();
+    }
+    clique("pushButton_Synchro");
+    QCOMPARE(fenetre->creneau, creneauAttendu);
+    QCOMPARE(fenetre->accel, accelAttendu);
+    QCOMPARE(fenetre->periode, periodeAttendueJours * 86400);
+}
+
+void TestTimeDialog::valuesKeepFullPrecision()
+{
+    // Values finer than the spin boxes show (from a scenario file) go back unchanged.
+    fenetre->accel = 1234.5678;
+    fenetre->periode = 86400.0 * 1.23456789;
+    fenetre->creneau = 3600.125;
+    fenetre->decalage = -0.005;
+    dialogue->majDepuisSimulation();
+    QCOMPARE(decimal("doubleSpinBox_accel"), 1234.57);
+    clique("pushButton_Synchro");
+    QCOMPARE(fenetre->accel, 1234.5678);
+    QCOMPARE(fenetre->periode, 86400.0 * 1.23456789);
+    QCOMPARE(fenetre->creneau, 3600.125);
+    QCOMPARE(fenetre->decalage, -0.005);
+}
+
+void TestTimeDialog::emptyScheduleWarning_data()
+{
+    QTest::addColumn<QString>("fin");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("end before start") << "2451540" << TEXTE_FIN_AVANT_DEBUT;
+    // 30 s after the start, shorter than one 60 s step.
+    QTest::newRow("span shorter than a step") << "2451545.000347" << TEXTE_DUREE_TROP_COURTE;
+}
+
+void TestTimeDialog::emptyScheduleWarning()
+{
+    QFETCH(QString, fin);
+    QFETCH(QString, message);
+    auto *alerte = controle<QLabel>("label_horaireVide");
+    QVERIFY(!alerte->isVisible());
+
+    tape("doubleSpinBox_jjFin", fin);
+    QVERIFY(!alerte->isVisible()); // nothing sent yet
+    clique("pushButton_Synchro");
+    QVERIFY(alerte->isVisible());
+    QCOMPARE(alerte->text(), message);
+    // The simulation is reduced to its start instant.
+    QCOMPARE(fenetre->nbPas, 1);
+    QCOMPARE(fenetre->numPas, 0);
+    QCOMPARE(fenetre->tCourant, fenetre->tdeb);
+
+    tape("doubleSpinBox_jjFin", "2451547");
+    clique("pushButton_Synchro");
+    QVERIFY(!alerte->isVisible());
+    QCOMPARE(fenetre->nbPas, 2880);
+}
+
+void TestTimeDialog::presentInstantRefillsEverything()
+{
+    tape("doubleSpinBox_accel", "3000");
+    tape("doubleSpinBox_jcreneau", "3600");
+    tape("doubleSpinBox_decalTime", "120");
+    clique("pushButton_Synchro");
+    fenetre->commande->sliderPas->setValue(17);
+
+    // The present instant from the Unix clock, independent of the Julian-day formula.
+    const qint64 avantUnix = QDateTime::currentSecsSinceEpoch();
+    clique("pushButton_Now");
+    const qint64 apresUnix = QDateTime::currentSecsSinceEpoch();
+    const double present = fenetre->tCourant;
+    QVERIFY(present >= avantUnix - UNIX_J2000_S && present <= apresUnix - UNIX_J2000_S);
+
+    const auto dateAffichee = [this](const QString &e) {
+        return QDateTime(QDate(entier("spinBox_annee" + e), entier("spinBox_mois" + e),
+                               entier("spinBox_jour" + e)),
+                         QTime(entier("spinBox_h" + e), entier("spinBox_m" + e), entier("spinBox_s" + e)),
+                         Qt::UTC);
+    };
+    const QDateTime maintenant = QDateTime::fromSecsSinceEpoch(qint64(present + UNIX_J2000_S), Qt::UTC);
+    QCOMPARE(dateAffichee("Deb"), maintenant.addDays(-1));
+    QCOMPARE(dateAffichee("Fin"), maintenant.addDays(1));
+    const QString semaine[] = {"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
+    QCOMPARE(texte("label_jourDeb"), semaine[maintenant.addDays(-1).date().dayOfWeek() - 1]);
+    QCOMPARE(texte("label_jourFin"), semaine[maintenant.addDays(1).date().dayOfWeek() - 1]);
+    // Unix day 0 (1970 January 1, 0h) is JD 2440587.5.
+    const double jjPresent = (present + UNIX_J2000_S) / 86400.0 + 2440587.5;
+    QVERIFY(std::fabs(decimal("doubleSpinBox_jjDeb") - (jjPresent - 1)) <= tolJour);
+    QVERIFY(std::fabs(decimal("doubleSpinBox_jjFin") - (jjPresent + 1)) <= tolJour);
+    QVERIFY(std::fabs(texte("l_julien").toDouble() - jjPresent) <= 0.5e-4 + tolJour);
+    QCOMPARE(texte("l_annee").toInt(), maintenant.date().year());
+    QCOMPARE(texte("l_seconde").toInt(), maintenant.time().second());
+
+    QCOMPARE(decimal("doubleSpinBox_accel"), 1500.0);
+    QCOMPARE(decimal("doubleSpinBox_jperiode"), 1.0);
+    QCOMPARE(decimal("doubleSpinBox_jcreneau"), 86400.0);
+    QCOMPARE(decimal("doubleSpinBox_decalTime"), 0.0);
+    QCOMPARE(fenetre->decalage, 0.0);
+    // The panel stands at the present instant: step 1440 of the 2880 of two days.
+    QCOMPARE(fenetre->commande->nbPas, 2880);
+    QCOMPARE(fenetre->commande->numPas, 1440);
+    QCOMPARE(fenetre->commande->sliderPas->value(), 1440);
+}
+
+void TestTimeDialog::courantFollowsScene()
+{
+    QSlider *pas = fenetre->commande->sliderPas;
+    // Step 720 of 60 s is half a day after 2000 January 1, 12h: Sunday January 2, 0h.
+    pas->setValue(720);
+    QCOMPARE(texte("l_julien"), QString("2451545.5000"));
+    QCOMPARE(texte("l_strJour"), QString("Dimanche"));
+    const QStringList champs{texte("l_annee"), texte("l_mois"), texte("l_jour"),
+                             texte("l_heure"), texte("l_minute"), texte("l_seconde")};
+    QCOMPARE(champs, (QStringList{"2000", "1", "2", "0", "0", "0"}));
+
+    // Hidden, the dialog does not follow; shown again, it shows the displayed instant.
+    dialogue->hide();
+    pas->setValue(0);
+    QCOMPARE(texte("l_julien"), QString("2451545.5000"));
+    ouvre();
+    QCOMPARE(texte("l_julien"), QString("2451545.0000"));
+    QCOMPARE(texte("l_strJour"), QString("Samedi"));
+    QCOMPARE(texte("l_heure"), QString("12"));
+}
+
+void TestTimeDialog::closingClosesHelp_data()
+{
+    QTest::addColumn<bool>("echap");
+    QTest::newRow("close") << false;
+    QTest::newRow("Escape key") << true;
+}
+
+void TestTimeDialog::closingClosesHelp()
+{
+    QFETCH(bool, echap);
+    clique("pushButton_Aide");
+    QWidget *aide = fenetreAide();
+    QVERIFY(aide);
+    QVERIFY(aide->isVisible());
+    QVERIFY(aide->parentWidget() == nullptr);
+    auto *etiquette = qobject_cast<QLabel *>(aide);
+    QVERIFY(etiquette);
+    QVERIFY(etiquette->text().endsWith(
+        QString::fromUtf8("<h4>Synchro</h4><ul>Envoi des paramètres à la simulation.</ul>")));
+
+    if (echap)
+        QTest::keyClick(dialogue, Qt::Key_Escape);
+    else
+        dialogue->close();
+    QVERIFY(!dialogue->isVisible());
+    QVERIFY(!aide->isVisible());
+}
+
+void TestTimeDialog::closingMainWindowClosesDialog()
+{
+    clique("pushButton_Aide");
+    QVERIFY(fenetreAide()->isVisible());
+    fenetre->close();
+    QVERIFY(!dialogue->isVisible());
+    QVERIFY(!fenetreAide()->isVisible());
+    delete fenetre;
+    fenetre = nullptr;
+}
+
+QTEST_MAIN(TestTimeDialog)
+#include "test_timedialog.moc"
