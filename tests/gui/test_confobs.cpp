@@ -131,6 +131,7 @@ private slots:
         tape(s, texte);
         QCOMPARE(s->value(), attendu);
         QCOMPARE(c->value(), curseur);
+        QVERIFY(!dlg->helpLabel->isVisible());  // Enter in a spin box is not a click on "Aide"
         double champVue = 0, enDegres = 1 / DEG;
         if (spin == "doubleSpinBox_azi")
             champVue = vue->aziVisee * enDegres;

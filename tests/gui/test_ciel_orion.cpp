@@ -1,0 +1,350 @@
+// The sky view inside the running program. At 2024-03-01 21:00 UT, from Paris
+// (2.35 deg E, 48.85 deg N), looking south at 30 deg with a 120 deg field, Orion stands in
+// the south-west, Sirius low in the south-south-west, Aldebaran higher to the west and
+// Procyon near the meridian: the view, opened from the main window's menu, must show the
+// brightest of them where a planisphere puts them.
+//
+// Expected places are computed here independently of the program, from the catalogue
+// positions (J2000.0, Bright Star Catalogue, 5th revised ed.) with textbook formulas:
+// Greenwich mean sidereal time (Meeus, Astronomical Algorithms, 2nd ed., eq. 12.4), the
+// annual precession in right ascension and declination (Meeus eq. 21.1), the hour angle and
+// the horizontal coordinates (Meeus eq. 13.5 and 13.6), and the oblique azimuthal
+// equidistant projection (Snyder, Map Projections - A Working Manual, 1987, eq. 25-2 to
+// 25-4, mirrored since the sky is seen from inside).
+#include <QtTest>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include <cmath>
+
+#include "app/caelora.h"
+#include "astro/reperes.h"
+#include "sat/satgeo.h"
+#include "sky/confstarsdialog.h"
+#include "sky/starswidget.h"
+
+namespace {
+
+constexpr double DEG = 0.017453292519943295;  // rad per degree
+constexpr double tolPx = 2.0;                 // pixels (a disc's centre)
+
+// 2024 March 1, 21:00 UT: Julian day 2460370.5 is 2024 March 1 at 0h (Meeus ch. 7).
+constexpr double JJ = 2460371.375;
+constexpr double INSTANT_S = (JJ - 2451545.0) * 86400.0;  // UT seconds from J2000.0
+constexpr double LON_DEG = 2.35, LAT_DEG = 48.85;         // Paris, east positive
+
+// The view: 720 x 500 window, south at 30 deg, field 120 deg. Scale and centre by the
+// view's rule: s = min(720 / (2 pi/3), 500 / (pi/6 + pi/3)) = 500 / (pi/2) = 318.30989 px/rad,
+// cx = 360, cy = trunc(500 - (pi/6) s) = trunc(333.333) = 333.
+constexpr double S_PX = 318.30988618379067;
+constexpr int CX = 360, CY = 333;
+constexpr double SIT0_DEG = 30.0;
+
+struct Etoile2000 {
+    const char *nom;
+    int hr;
+    int raH, raM;
+    double raS;
+    int decSigne, decD, decM, decS;
+};
+
+// Bright Star Catalogue, 5th revised ed., J2000.0 positions.
+const Etoile2000 etoilesOrion[] = {
+    {"Betelgeuse", 2061, 5, 55, 10.3, +1, 7, 24, 25},
+    {"Rigel", 1713, 5, 14, 32.3, -1, 8, 12, 6},
+    {"Sirius", 2491, 6, 45, 8.9, -1, 16, 42, 58},
+    {"Aldebaran", 1457, 4, 35, 55.2, +1, 16, 30, 33},
+    {"Procyon", 2943, 7, 39, 18.1, +1, 5, 13, 30},
+    {"Bellatrix", 1790, 5, 25, 7.9, +1, 6, 20, 59},
+};
+
+struct Horizontal {
+    double azDeg;   // from the south, positive toward the east
+    double altDeg;
+};
+
+Horizontal horizontales(const Etoile2000 &e)
+{
+    double ra = (e.raH + e.raM / 60.0 + e.raS / 3600.0) * 15.0;
+    double dec = e.decSigne * (e.decD + e.decM / 60.0 + e.decS / 3600.0);
+    // annual precession, Meeus eq. 21.1 with m = 3.075 s, n = 1.336 s = 20.04 arcsec
+    const double ans = (JJ - 2451545.0) / 365.25;
+    const double m = 3.075 * 15.0 / 3600.0, nAlpha = 1.336 * 15.0 / 3600.0, nDelta = 20.04 / 3600.0;
+    const double ra0 = ra, dec0 = dec;
+    ra += ans * (m + nAlpha * std::sin(ra0 * DEG) * std::tan(dec0 * DEG));
+    dec += ans * nDelta * std::cos(ra0 * DEG);
+    // mean sidereal time, Meeus eq. 12.4
+    const double T = (JJ - 2451545.0) / 36525.0;
+    const double tsmg = 280.46061837 + 360.98564736629 * (JJ - 2451545.0) + 0.000387933 * T * T
+        - T * T * T / 38710000.0;
+    const double H = (tsmg + LON_DEG - ra) * DEG;  // hour angle
+    const double phi = LAT_DEG * DEG, d = dec * DEG;
+    // Meeus eq. 13.5 (azimuth from the south, westward) and 13.6
+    const double Aouest = std::atan2(std::sin(H), std::cos(H) * std::sin(phi) - std::tan(d) * std::cos(phi));
+    const double h = std::asin(std::sin(phi) * std::sin(d) + std::cos(phi) * std::cos(d) * std::cos(H));
+    return Horizontal{-Aouest / DEG, h / DEG};
+}
+
+// Window position of a horizontal direction, view toward the south at SIT0_DEG: Snyder's
+// oblique azimuthal equidistant projection, x mirrored (east on the left seen from inside).
+QPointF pixel(const Horizontal &hz)
+{
+    const double A = hz.azDeg * DEG, h = hz.altDeg * DEG, h0 = SIT0_DEG * DEG;
+    const double c = std::acos(std::sin(h0) * std::sin(h) + std::cos(h0) * std::cos(h) * std::cos(A));
+    const double k = c / std::sin(c);
+    const double x = -k * std::cos(h) * std::sin(A);
+    const double y = k * (std::cos(h0) * std::sin(h) - std::sin(h0) * std::cos(h) * std::cos(A));
+    return QPointF(CX + S_PX * x, CY - S_PX * y);
+}
+
+bool blanc(QRgb c)
+{
+    return qRed(c) >= 200 && qGreen(c) >= 200 && qBlue(c) >= 200;
+}
+
+// Centre of the star disc near p: the mean of the points whose 5 x 5 neighbourhood is
+// (almost) all white, within 6 px of p. A text stroke cannot fill such a square.
+bool centreDisque(const QImage &im, const QPointF &p, QPointF *centre)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int dy = -6; dy <= 6; ++dy) {
+        for (int dx = -6; dx <= 6; ++dx) {
+            const int x = int(std::lround(p.x())) + dx, y = int(std::lround(p.y())) + dy;
+            int b = 0;
+            for (int j = -2; j <= 2; ++j)
+                for (int i = -2; i <= 2; ++i)
+                    if (im.rect().contains(x + i, y + j) && blanc(im.pixel(x + i, y + j)))
+                        ++b;
+            if (b >= 23) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    if (n == 0)
+        return false;
+    *centre = QPointF(sx / n, sy / n);
+    return true;
+}
+
+QAction *action(QWidget *w, const QString &texte)
+{
+    for (QAction *a : w->actions())
+        if (a->text() == texte)
+            return a;
+    return nullptr;
+}
+
+// Counts the paint events of a widget.
+class CompteurPeinture : public QObject
+{
+public:
+    int n = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++n;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestCielOrion : public QObject
+{
+    Q_OBJECT
+
+    Caelora *fenetre = nullptr;
+    StarsWidget *vue = nullptr;
+    ConfStarsDialog *dlg = nullptr;
+
+    void tape(const char *nom, const QString &texte)
+    {
+        auto *spin = dlg->findChild<QDoubleSpinBox *>(nom);
+        QVERIFY(spin);
+        spin->setFocus();
+        spin->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(spin, texte);
+        QTest::keyClick(spin, Qt::Key_Return);
+    }
+    void clique(const char *nom)
+    {
+        auto *c = dlg->findChild<QCheckBox *>(nom);
+        QVERIFY(c);
+        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(8, c->height() / 2));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(caelora);  // the built-in data sit in a static library
+        fenetre = new Caelora;
+        fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre));
+        vue = fenetre->starsView;
+        QVERIFY(vue);
+        dlg = vue->confDialog;
+        QVERIFY(!vue->isVisible());
+    }
+    void cleanupTestCase() { delete fenetre; }
+
+    // The menu: the sky view's action stands between "&Lecture Scenario" (or whatever comes
+    // before it) and "&Help", and opens the 720 x 500 window.
+    void ouverture()
+    {
+        QStringList textes;
+        for (QAction *a : fenetre->actions())
+            textes << a->text();
+        const int i = textes.indexOf(QStringLiteral("&Affichage ciel étoilé"));
+        QVERIFY(i >= 0);
+        QVERIFY(i < textes.indexOf("&Help"));
+        const int lecture = textes.indexOf("&Lecture Scenario");
+        if (lecture >= 0)
+            QCOMPARE(i, lecture + 1);
+        vue->move(0, fenetre->frameGeometry().bottom() + 40);  // below the always-on-top strip
+        action(fenetre, QStringLiteral("&Affichage ciel étoilé"))->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(vue));
+        QCOMPARE(vue->size(), QSize(720, 500));
+        QCOMPARE(vue->windowTitle(), QStringLiteral("Ciel étoilé"));
+    }
+
+    void orion()
+    {
+        setObserver(LON_DEG * DEG, LAT_DEG * DEG);
+        fenetre->calculeScene(INSTANT_S);
+        action(vue, "&Configuration")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        tape("doubleSpinBox_azi", "0");
+        tape("doubleSpinBox_sit", "30");
+        tape("doubleSpinBox_alf", "120");
+        QVERIFY(std::fabs(vue->sitVisee - 30.0 * DEG) < 1e-12);
+        QVERIFY(std::fabs(vue->alfamax - 120.0 * DEG) < 1e-12);
+        dlg->hide();
+        QTest::qWait(100);
+
+        // The picture as the user sees it (names and figures on), kept for a human look.
+        const QImage ecran = vue->screen()->grabWindow(0).toImage();
+        QVERIFY(ecran.save("ecran_orion.png"));
+        QVERIFY(vue->grab().toImage().save("ciel_orion.png"));
+
+        // Only the discs for the measure: no names, no figures.
+        clique("checkBox_nomStar");
+        clique("checkBox_drawConstel");
+        clique("checkBox_consName");
+        QVERIFY(!vue->drawStarName && !vue->drawConstel && !vue->drawConsName);
+        const QImage im = vue->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const Etoile2000 &e : etoilesOrion) {
+            const Horizontal hz = horizontales(e);
+            const QPointF attendu = pixel(hz);
+            QPointF trouve;
+            QVERIFY2(centreDisque(im, attendu, &trouve),
+                     qPrintable(QString("%1 (az %2, alt %3): no disc near (%4, %5)")
+                                    .arg(e.nom).arg(hz.azDeg).arg(hz.altDeg).arg(attendu.x()).arg(attendu.y())));
+            const double ecart = std::hypot(trouve.x() - attendu.x(), trouve.y() - attendu.y());
+            QVERIFY2(ecart <= tolPx, qPrintable(QString("%1: found (%2, %3), expected (%4, %5)")
+                                                    .arg(e.nom).arg(trouve.x()).arg(trouve.y())
+                                                    .arg(attendu.x()).arg(attendu.y())));
+        }
+        // A night sky: dark, a few white discs.
+        int blancs = 0;
+        for (int y = 60; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                blancs += blanc(im.pixel(x, y)) ? 1 : 0;
+        QVERIFY2(blancs < im.width() * im.height() / 50, qPrintable(QString::number(blancs)));
+        QVERIFY(qGray(im.pixel(600, 80)) < 30);
+        clique("checkBox_nomStar");
+        clique("checkBox_drawConstel");
+        clique("checkBox_consName");
+    }
+
+    // Whatever the satellite list holds is drawn when the satellites are on: a point and
+    // its name, seen from the observer's place.
+    void satellites()
+    {
+        auto *sat = new SatGeo;
+        qstrncpy(sat->nom, "SATTEST", sizeof sat->nom);
+        // 2000 km from the observer, toward azimuth -40 deg (west of south), elevation 20 deg
+        const Horizontal hz{-40.0, 20.0};
+        const Vec3 u{std::cos(hz.altDeg * DEG) * std::cos(hz.azDeg * DEG),
+                     std::cos(hz.altDeg * DEG) * std::sin(hz.azDeg * DEG), std::sin(hz.altDeg * DEG)};
+        Vec3 f, p;
+        m3_mulv(&f, &obsLocal, &u);
+        v3_scale(&f, 2.0e6, &f);
+        v3_add(&f, &f, &obsPos);
+        m3_mulv(&p, &earthRot, &f);
+        sat->position = p;
+        sat->dateEtat = fenetre->tAffiche;
+        fenetre->satellites.append(sat);
+        fenetre->drawSatellites = true;
+        const QImage im = vue->imageVue().convertToFormat(QImage::Format_RGB32);
+        fenetre->drawSatellites = false;
+        fenetre->satellites.removeAll(sat);
+        delete sat;
+        const QPointF q = pixel(hz);
+        int points = 0, texte = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                points += blanc(im.pixel(int(q.x()) + dx, int(q.y()) + dy)) ? 1 : 0;
+        for (int y = int(q.y()) - 20; y < int(q.y()) - 3; ++y)
+            for (int x = int(q.x()); x < int(q.x()) + 60; ++x)
+                texte += qGray(im.pixel(x, y)) > 128 ? 1 : 0;
+        QVERIFY(points >= 1);
+        QVERIFY2(texte > 15, qPrintable(QString::number(texte)));
+    }
+
+    // The Moon switch acts on the main window; checking it recomputes the scene at once,
+    // unchecking it does not. The other view's dialog can switch it too (source 1).
+    void lune()
+    {
+        QSignalSpy scenes(fenetre, &Caelora::sceneCalculee);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        QVERIFY(fenetre->drawLune);
+        clique("checkBox_Lune");
+        QVERIFY(!fenetre->drawLune);
+        QCOMPARE(scenes.count(), 0);
+        clique("checkBox_Lune");
+        QVERIFY(fenetre->drawLune);
+        QCOMPARE(scenes.count(), 1);
+        fenetre->setDrawLune(false, 1);
+        QVERIFY(!dlg->findChild<QCheckBox *>("checkBox_Lune")->isChecked());
+        fenetre->setDrawLune(true, 1);
+        QVERIFY(dlg->findChild<QCheckBox *>("checkBox_Lune")->isChecked());
+        fenetre->setDrawSatellites(true, 1);
+        QVERIFY(dlg->findChild<QCheckBox *>("checkBox_stellites")->isChecked());
+        fenetre->setDrawSatellites(false, 1);
+        dlg->hide();
+    }
+
+    // The scene update repaints the sky view only while it is shown; closing the main
+    // window closes the view.
+    void repeintEtFermeture()
+    {
+        CompteurPeinture compteur;
+        vue->installEventFilter(&compteur);
+        fenetre->calculeScene(INSTANT_S + 60.0);
+        QTRY_VERIFY(compteur.n > 0);
+        vue->hide();
+        compteur.n = 0;
+        fenetre->calculeScene(INSTANT_S + 120.0);
+        QTest::qWait(50);
+        QCOMPARE(compteur.n, 0);
+        vue->show();
+        QVERIFY(QTest::qWaitForWindowExposed(vue));
+        vue->removeEventFilter(&compteur);
+        fenetre->close();
+        QVERIFY(!vue->isVisible());
+    }
+};
+
+QTEST_MAIN(TestCielOrion)
+#include "test_ciel_orion.moc"
