@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "app/caelora.h"
+#include "astro/lune.h"
 #include "astro/reperes.h"
 #include "sat/satgeo.h"
 #include "sky/confstarsdialog.h"
@@ -299,6 +300,74 @@ private slots:
                 texte += qGray(im.pixel(x, y)) > 128 ? 1 : 0;
         QVERIFY(points >= 1);
         QVERIFY2(texte > 15, qPrintable(QString::number(texte)));
+    }
+
+    // The Moon's disc (at least 5 px in radius, ten times larger with kmulSL 10 before that
+    // floor) and the phase picture in the corner: the lit part is nothing at new Moon, the
+    // whole disc at full Moon, the right half for a phase angle of +90 deg and the left half
+    // for -90 deg (limb angle 0).
+    void luneEtPhase_data()
+    {
+        QTest::addColumn<double>("k");
+        QTest::addColumn<int>("diametre");
+        QTest::addColumn<double>("phaseDeg");
+        QTest::addColumn<int>("eclaires");  // bits: left (15, 25), centre (25, 25), right (35, 25)
+        // radius trunc(k 1737400 / 384400000 s), s = 318.31 px/rad: 1.44 -> 5; x10: 14
+        QTest::newRow("new") << 1.0 << 10 << 0.0 << 0;
+        QTest::newRow("full, x10") << 10.0 << 28 << 180.0 << 7;
+        QTest::newRow("+90") << 1.0 << 10 << 90.0 << 4;
+        QTest::newRow("-90") << 1.0 << 10 << -90.0 << 1;
+    }
+    void luneEtPhase()
+    {
+        QFETCH(double, k);
+        QFETCH(int, diametre);
+        QFETCH(double, phaseDeg);
+        QFETCH(int, eclaires);
+        const Vec3 mp0 = moonPos;
+        const double md0 = moonDist, pa0 = moonPhaseAngle, pc0 = moonPhaseCos, la0 = moonLimbAngle;
+        // the Moon 384400 km from the observer toward azimuth 30 deg, elevation 15 deg
+        const Horizontal hz{30.0, 15.0};
+        const double dist = 384400000.0;
+        const Vec3 u{std::cos(hz.altDeg * DEG) * std::cos(hz.azDeg * DEG),
+                     std::cos(hz.altDeg * DEG) * std::sin(hz.azDeg * DEG), std::sin(hz.altDeg * DEG)};
+        Vec3 f;
+        m3_mulv(&f, &obsLocal, &u);
+        v3_scale(&f, dist, &f);
+        v3_add(&f, &f, &obsPos);
+        m3_mulv(&moonPos, &earthRot, &f);
+        moonDist = dist;
+        moonPhaseAngle = phaseDeg * DEG;
+        moonPhaseCos = std::cos(moonPhaseAngle);
+        moonLimbAngle = 0.0;
+        vue->kmulSL = k;
+        const QImage im = vue->imageVue().convertToFormat(QImage::Format_RGB32);
+        vue->kmulSL = 1.0;
+        moonPos = mp0;
+        moonDist = md0;
+        moonPhaseAngle = pa0;
+        moonPhaseCos = pc0;
+        moonLimbAngle = la0;
+
+        const QPointF q = pixel(hz);
+        const QRgb gris = qRgb(160, 160, 164);
+        int run = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int y = int(q.y()) + dy;
+            int g = int(q.x()), d = int(q.x());
+            if (im.pixel(g, y) != gris)
+                continue;
+            while (im.pixel(g - 1, y) == gris)
+                --g;
+            while (im.pixel(d + 1, y) == gris)
+                ++d;
+            run = std::max(run, d - g + 1);
+        }
+        QVERIFY2(std::abs(run - diametre) <= 2, qPrintable(QString("run %1").arg(run)));
+        const int bits = (im.pixel(15, 25) == qRgb(255, 255, 255) ? 1 : 0)
+            | (im.pixel(25, 25) == qRgb(255, 255, 255) ? 2 : 0)
+            | (im.pixel(35, 25) == qRgb(255, 255, 255) ? 4 : 0);
+        QCOMPARE(bits, eclaires);
     }
 
     // The Moon switch acts on the main window; checking it recomputes the scene at once,
