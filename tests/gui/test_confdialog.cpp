@@ -1,0 +1,456 @@
+// General configuration dialog driven through its widgets: observer position sliders and
+// spin boxes, element-set and orbit files (file names answered by the test), the satellite
+// lists, the current satellite, the precision slider, and lists never half-changed.
+#include "app/caelora.h"
+#include "astro/rapport.h"
+#include "astro/reperes.h"
+#include "sat/satgeo.h"
+#include "sat/twole.h"
+#include "sky/confdialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;  // rad per degree
+constexpr double tolRad = 1e-15;
+
+QString donnee(const char *nom) { return QStringLiteral(CAELORA_TEST_DATA "/") + QLatin1String(nom); }
+
+// Reports of the computation core, kept instead of shown.
+QStringList titresRapports;
+void rapporteurTest(const QString &titre, const QString &) { titresRapports << titre; }
+
+using Boite = QPair<QString, QString>;  // title, text
+
+} // namespace
+
+class TestConfDialog : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Caelora> fenetre;
+    ConfDialog *dialogue = nullptr;
+    QTimer gardien;            // closes every modal message box and records it
+    QList<Boite> boites;
+    QStringList titresFichier;  // captions of the file questions
+    QString reponseFichier;     // name the "user" chooses
+
+    template <class W>
+    W *controle(const char *nom)
+    {
+        W *w = dialogue->findChild<W *>(nom);
+        if (!w)
+            qFatal("control %s not found", nom);
+        return w;
+    }
+    void clique(const char *nom) { QTest::mouseClick(controle<QPushButton>(nom), Qt::LeftButton); }
+    // Answers the next file question with nom, then presses the button.
+    void choisitFichier(const char *bouton, const QString &nom)
+    {
+        reponseFichier = nom;
+        clique(bouton);
+        QCoreApplication::processEvents();
+    }
+    // Selects rows of a list view as a user does: a click, then Ctrl-clicks.
+    void selectionne(const char *vue, const QList<int> &lignes)
+    {
+        auto *v = controle<QListView>(vue);
+        v->clearSelection();
+        for (int k = 0; k < lignes.size(); ++k) {
+            const QRect r = v->visualRect(v->model()->index(lignes[k], 0));
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, k == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                              r.center());
+        }
+    }
+    QStringList lignesVue(const char *vue)
+    {
+        auto *modele = qobject_cast<QStringListModel *>(controle<QListView>(vue)->model());
+        return modele ? modele->stringList() : QStringList();
+    }
+    QStringList nomsSatellites()
+    {
+        QStringList noms;
+        for (const SatGeo *s : fenetre->satellites)
+            noms << QString::fromUtf8(s->nom);
+        return noms;
+    }
+    // A copy of a fixture under another name.
+    QString copie(const QTemporaryDir &rep, const char *fixture, const QString &nom)
+    {
+        const QString chemin = rep.filePath(nom);
+        QFile::remove(chemin);
+        if (!QFile::copy(donnee(fixture), chemin))
+            qFatal("copy of %s failed", fixture);
+        return chemin;
+    }
+    void chargeTrois()
+    {
+        choisitFichier("pushButton_addTLE", donnee("tle_trois.txt"));
+        boites.clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installeRapporteur(rapporteurTest);
+        connect(&gardien, &QTimer::timeout, this, [this] {
+            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boites << Boite(m->windowTitle(), m->text());
+                m->done(QMessageBox::Ok);
+            }
+        });
+        gardien.start(20);
+    }
+    void init()
+    {
+        fenetre = std::make_unique<Caelora>();
+        dialogue = fenetre->confDialog;
+        QVERIFY(dialogue);
+        dialogue->demandeFichier = [this](const QString &titre) {
+            titresFichier << titre;
+            return reponseFichier;
+        };
+        dialogue->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialogue));
+        boites.clear();
+        titresFichier.clear();
+        titresRapports.clear();
+    }
+    void cleanup()
+    {
+        fenetre.reset();
+        dialogue = nullptr;
+    }
+
+    void demarrage();
+    void actionDuMenu();
+    void extensionDuFichierTLE_data();
+    void extensionDuFichierTLE();
+    void chargerDeuxFoisLeMemeFichier();
+    void fichierTLEIllisibleNeChangeRien();
+    void ordreDesSatellitesAjoutes();
+    void jeuRefuseNAjouteAucunSatellite();
+    void fichierOrbite_data();
+    void fichierOrbite();
+    void oterDesSatellites();
+    void satelliteCourant();
+    void curseurDePrecision_data();
+    void curseurDePrecision();
+    void precisionALaConstruction_data();
+    void precisionALaConstruction();
+    void curseurDeLongitude();
+    void latitudeTapee();
+    void syncPositionMontreSansDeplacer();
+    void chaquePasPropageLesSatellites();
+};
+
+// The observer at 45 deg north, the sample satellite listed, its temporary copy gone.
+void TestConfDialog::demarrage()
+{
+    QCOMPARE(dialogue->windowTitle(), QStringLiteral("Configuration générale"));
+    QCOMPARE(controle<QDoubleSpinBox>("doubleSpinBox_lat")->value(), 45.0);
+    QCOMPARE(controle<QSlider>("horizontalSlider_lat")->value(), 4500);
+    QCOMPARE(controle<QDoubleSpinBox>("doubleSpinBox_lon")->value(), 0.0);
+    QCOMPARE(controle<QSlider>("horizontalSlider_lon")->value(), 0);
+    QCOMPARE(lignesVue("listView_selSats"), QStringList{"Bidon"});
+    QVERIFY(!controle<QListView>("listView_AddSats")->model());
+    QVERIFY(!QFile::exists("tempo.txt"));
+    QCOMPARE(controle<QLabel>("labelPrecision")->text(), QStringLiteral("1.00e-04"));
+    QCOMPARE(controle<QSlider>("horizontalSliderPrecision")->value(), 10);
+}
+
+// "&Configuration" follows "&Ordonnancement" in the context menu and shows the dialog.
+void TestConfDialog::actionDuMenu()
+{
+    dialogue->hide();
+    QStringList textes;
+    for (const QAction *a : fenetre->actions())
+        textes << a->text();
+    const int i = textes.indexOf("&Ordonnancement");
+    QVERIFY(i >= 0);
+    QCOMPARE(textes.value(i + 1), QStringLiteral("&Configuration"));
+    fenetre->actions().at(i + 1)->trigger();
+    QVERIFY(dialogue->isVisible());
+}
+
+void TestConfDialog::extensionDuFichierTLE_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("accepte");
+    QTest::newRow(".TLE") << "jeux.TLE" << true;
+    QTest::newRow(".tle") << "jeux.tle" << true;
+    QTest::newRow(".txt") << "jeux.txt" << true;
+    QTest::newRow(".dat") << "jeux.dat" << false;
+    QTest::newRow("annule") << "" << false;
+}
+
+void TestConfDialog::extensionDuFichierTLE()
+{
+    QFETCH(QString, nom);
+    QFETCH(bool, accepte);
+    QTemporaryDir rep;
+    choisitFichier("pushButton_addTLE", nom.isEmpty() ? QString() : copie(rep, "tle_trois.txt", nom));
+    QCOMPARE(titresFichier, QStringList{"Fichier TLE ?"});
+    if (accepte) {
+        QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 3 tle en tout."))});
+        QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A", "ESSAI B", "ESSAI C"}));
+    } else {
+        QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLE",
+                                            QString::fromUtf8("L'extension du fichier doit être en *.txt ou *.tle !!"))});
+        QVERIFY(fenetre->listeTLE.isEmpty());
+        QVERIFY(!controle<QListView>("listView_AddSats")->model());
+    }
+}
+
+// Sets are not deduplicated: the second load counts 3 of 6.
+void TestConfDialog::chargerDeuxFoisLeMemeFichier()
+{
+    choisitFichier("pushButton_addTLE", donnee("tle_trois.txt"));
+    choisitFichier("pushButton_addTLE", donnee("tle_trois.txt"));
+    QCOMPARE(boites, QList<Boite>({Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 3 tle en tout.")),
+                                   Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 6 tle en tout."))}));
+    QCOMPARE(fenetre->listeTLE.size(), 6);
+    QCOMPARE(lignesVue("listView_AddSats").size(), 6);
+}
+
+// A file that cannot be opened is reported by the reader; the lists stay as they were.
+void TestConfDialog::fichierTLEIllisibleNeChangeRien()
+{
+    chargeTrois();
+    const QList<TwoLE *> avant = fenetre->listeTLE;
+    choisitFichier("pushButton_addTLE", donnee("pas_de_fichier.txt"));
+    QVERIFY(boites.isEmpty());
+    QCOMPARE(titresRapports, QStringList{"ERREUR OPEN"});
+    QCOMPARE(fenetre->listeTLE, avant);
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A", "ESSAI B", "ESSAI C"}));
+    // a file without a valid set adds nothing either, without a message
+    QTemporaryDir rep;
+    choisitFichier("pushButton_addTLE", copie(rep, "sat_une_ligne.dat", "pas_un_jeu.txt"));
+    QVERIFY(boites.isEmpty());
+    QCOMPARE(fenetre->listeTLE, avant);
+}
+
+// Sets A then B become [B, A, earlier satellites]; an orbit file's satellite goes to the end.
+void TestConfDialog::ordreDesSatellitesAjoutes()
+{
+    chargeTrois();
+    selectionne("listView_AddSats", {0, 1});
+    const QModelIndexList rapportees = controle<QListView>("listView_AddSats")->selectionModel()->selectedIndexes();
+    QCOMPARE(rapportees.size(), 2);
+    QCOMPARE(rapportees.first().row(), 0);  // the selection reports A first
+    clique("pushButton_AddSatsfromTle");
+    QCOMPARE(nomsSatellites(), QStringList({"ESSAI B", "ESSAI A", "Bidon"}));
+    QCOMPARE(lignesVue("listView_selSats"), nomsSatellites());
+    QCOMPARE(fenetre->satCourant, 2);  // still the sample satellite
+    choisitFichier("pushButton_addSatFile", donnee("sat_une_ligne.dat"));
+    QCOMPARE(titresFichier.last(), QStringLiteral("Fichier Satellite ?"));
+    QCOMPARE(nomsSatellites(), QStringList({"ESSAI B", "ESSAI A", "Bidon", "Molnia-essai"}));
+    QCOMPARE(lignesVue("listView_selSats"), nomsSatellites());
+    QVERIFY(boites.isEmpty());
+}
+
+// A selection holding a set whose mean motion is 0 is refused whole, with a message.
+void TestConfDialog::jeuRefuseNAjouteAucunSatellite()
+{
+    choisitFichier("pushButton_addTLE", donnee("tle_mouvement_nul.txt"));
+    QCOMPARE(fenetre->listeTLE.size(), 2);
+    const QList<SatGeo *> avant = fenetre->satellites;
+    selectionne("listView_AddSats", {0, 1});
+    clique("pushButton_AddSatsfromTle");
+    QCOMPARE(fenetre->satellites, avant);
+    QCOMPARE(fenetre->satCourant, 0);
+    QCOMPARE(lignesVue("listView_selSats"), QStringList{"Bidon"});
+    QCOMPARE(titresRapports, QStringList{"ERREUR SATELLITE"});
+}
+
+void TestConfDialog::fichierOrbite_data()
+{
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QStringList>("noms");
+    QTest::addColumn<QStringList>("rapports");
+    QTest::newRow("fichier .dat") << donnee("sat_une_ligne.dat") << QStringList({"Bidon", "Molnia-essai"})
+                                  << QStringList();
+    QTest::newRow("cle mal ecrite") << donnee("sat_cle3_mal_ecrite.dat") << QStringList{"Bidon"} << QStringList();
+    QTest::newRow("excentricite 1.2") << donnee("sat_excentricite_1_2.dat") << QStringList{"Bidon"}
+                                      << QStringList{"ERREUR SATELLITE"};
+    QTest::newRow("fichier absent") << donnee("absent.dat") << QStringList{"Bidon"} << QStringList{"ERREUR OPEN"};
+    QTest::newRow("autre extension") << donnee("tle_trois.txt") << QStringList{"Bidon"} << QStringList();
+    QTest::newRow("annule") << QString() << QStringList{"Bidon"} << QStringList();
+}
+
+// Only a readable .dat file adds a satellite; the dialog itself shows no message.
+void TestConfDialog::fichierOrbite()
+{
+    QFETCH(QString, fichier);
+    QFETCH(QStringList, noms);
+    QFETCH(QStringList, rapports);
+    choisitFichier("pushButton_addSatFile", fichier);
+    QCOMPARE(nomsSatellites(), noms);
+    QCOMPARE(lignesVue("listView_selSats"), noms);
+    QCOMPARE(fenetre->satCourant, 0);
+    QCOMPARE(titresRapports, rapports);
+    QVERIFY(boites.isEmpty());
+}
+
+void TestConfDialog::oterDesSatellites()
+{
+    chargeTrois();
+    selectionne("listView_AddSats", {0, 1});
+    clique("pushButton_AddSatsfromTle");
+    fenetre->satCourant = 1;
+    const QList<SatGeo *> avant = fenetre->satellites;
+    controle<QListView>("listView_selSats")->clearSelection();
+    clique("pusButton_OterSats");
+    QCOMPARE(fenetre->satellites, avant);
+    QCOMPARE(fenetre->satCourant, 0);
+    selectionne("listView_selSats", {1});
+    clique("pusButton_OterSats");
+    QCOMPARE(nomsSatellites(), QStringList({"ESSAI B", "Bidon"}));
+    QCOMPARE(lignesVue("listView_selSats"), nomsSatellites());
+}
+
+// Exactly one selected row makes the current satellite; none or two give the warning.
+void TestConfDialog::satelliteCourant()
+{
+    chargeTrois();
+    selectionne("listView_AddSats", {2});
+    clique("pushButton_AddSatsfromTle");
+    selectionne("listView_selSats", {1});
+    clique("pushButton_selSatcou");
+    QCOMPARE(fenetre->satCourant, 1);
+    QVERIFY(boites.isEmpty());
+    const Boite avertissement("Warning ConfDialog", QString::fromUtf8("Sélectionnez un seul satellite dans la liste !"));
+    selectionne("listView_selSats", {0, 1});
+    clique("pushButton_selSatcou");
+    controle<QListView>("listView_selSats")->clearSelection();
+    clique("pushButton_selSatcou");
+    QCOMPARE(boites, QList<Boite>({avertissement, avertissement}));
+    QCOMPARE(fenetre->satCourant, 1);
+}
+
+// Slider v gives 10^(-3 - v/10) rad, shown in exponent form with two decimals.
+void TestConfDialog::curseurDePrecision_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<double>("precision");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("15") << 15 << 3.1622776601683795e-05 << "3.16e-05";
+    QTest::newRow("0") << 0 << 1e-3 << "1.00e-03";
+    QTest::newRow("30") << 30 << 1e-6 << "1.00e-06";
+}
+
+void TestConfDialog::curseurDePrecision()
+{
+    QFETCH(int, position);
+    QFETCH(double, precision);
+    QFETCH(QString, texte);
+    const double tolRelatif = 1e-14;
+    controle<QSlider>("horizontalSliderPrecision")->setValue(position);
+    QVERIFY(qAbs(fenetre->precision / precision - 1.0) < tolRelatif);
+    QCOMPARE(controle<QLabel>("labelPrecision")->text(), texte);
+}
+
+// The slider starts at trunc((log10(precision) + 3) x -10 + 0.5), clamped to 0..30.
+void TestConfDialog::precisionALaConstruction_data()
+{
+    QTest::addColumn<double>("precision");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<double>("apres");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("1e-3") << 1e-3 << 0 << 1e-3 << "1.00e-03";
+    QTest::newRow("1e-2, -9 ramene a 0") << 1e-2 << 0 << 1e-2 << "1.00e-02";
+    QTest::newRow("3e-5 arrondie au cran 15") << 3e-5 << 15 << 3.1622776601683795e-05 << "3.16e-05";
+}
+
+void TestConfDialog::precisionALaConstruction()
+{
+    QFETCH(double, precision);
+    QFETCH(int, position);
+    QFETCH(double, apres);
+    QFETCH(QString, texte);
+    const double tolRelatif = 1e-14;
+    fenetre->precision = precision;
+    ConfDialog autre(fenetre.get(), fenetre.get());
+    QCOMPARE(autre.findChild<QSlider *>("horizontalSliderPrecision")->value(), position);
+    QVERIFY(qAbs(fenetre->precision / apres - 1.0) < tolRelatif);
+    QCOMPARE(autre.findChild<QLabel *>("labelPrecision")->text(), texte);
+}
+
+// Slider at 250: the spin box shows 2.50, the observer is at 2.5 deg and the scene recomputed.
+void TestConfDialog::curseurDeLongitude()
+{
+    QSignalSpy scenes(fenetre.get(), &Caelora::sceneCalculee);
+    const double latitude = obsLat;
+    controle<QSlider>("horizontalSlider_lon")->setValue(250);
+    QCOMPARE(controle<QDoubleSpinBox>("doubleSpinBox_lon")->text(), QStringLiteral("2.50"));
+    QVERIFY(qAbs(obsLon - 2.5 * kDeg) < tolRad);
+    QCOMPARE(obsLat, latitude);
+    QVERIFY(scenes.count() >= 1);
+    QCOMPARE(controle<QSlider>("horizontalSlider_lon")->value(), 250);
+}
+
+// A latitude typed in the spin box moves the observer and the slider (hundredths).
+void TestConfDialog::latitudeTapee()
+{
+    QSignalSpy scenes(fenetre.get(), &Caelora::sceneCalculee);
+    auto *spin = controle<QDoubleSpinBox>("doubleSpinBox_lat");
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, "-33.87");
+    QTest::keyClick(spin, Qt::Key_Enter);
+    QVERIFY(qAbs(obsLat - -33.87 * kDeg) < tolRad);
+    QCOMPARE(controle<QSlider>("horizontalSlider_lat")->value(), -3387);  // 100 x -33.87 is -3386.99...
+    QCOMPARE(scenes.count(), 1);
+}
+
+// A position shown by the scenario reader: controls at two decimals, observer untouched.
+void TestConfDialog::syncPositionMontreSansDeplacer()
+{
+    QSignalSpy scenes(fenetre.get(), &Caelora::sceneCalculee);
+    setObserver(0.123456, -0.5);
+    dialogue->syncPosition(obsLon, obsLat);
+    // 0.123456 rad = 7.0735 deg, -0.5 rad = -28.6479 deg
+    QCOMPARE(controle<QDoubleSpinBox>("doubleSpinBox_lon")->text(), QStringLiteral("7.07"));
+    QCOMPARE(controle<QSlider>("horizontalSlider_lon")->value(), 707);
+    QCOMPARE(controle<QDoubleSpinBox>("doubleSpinBox_lat")->text(), QStringLiteral("-28.65"));
+    QCOMPARE(controle<QSlider>("horizontalSlider_lat")->value(), -2865);
+    QCOMPARE(obsLon, 0.123456);
+    QCOMPARE(obsLat, -0.5);
+    QCOMPARE(scenes.count(), 0);
+}
+
+// With "Satellites" on, each step brings every satellite to the displayed instant.
+void TestConfDialog::chaquePasPropageLesSatellites()
+{
+    chargeTrois();
+    selectionne("listView_AddSats", {0, 1, 2});
+    clique("pushButton_AddSatsfromTle");
+    fenetre->setDrawSatellites(false, 2);
+    fenetre->majSceneSlot(3);
+    const double horsService = fenetre->satellites.first()->dateEtat;
+    QVERIFY(horsService != fenetre->tAffiche);
+    fenetre->setDrawSatellites(true, 2);
+    for (int pas : {5, 6}) {
+        fenetre->majSceneSlot(pas);
+        for (const SatGeo *s : fenetre->satellites)
+            QCOMPARE(s->dateEtat, fenetre->tAffiche);
+    }
+}
+
+QTEST_MAIN(TestConfDialog)
+#include "test_confdialog.moc"
