@@ -581,6 +581,28 @@ private slots:
         QVERIFY(memeCouleur(vue->imageVue().pixel(10, 10), Qt::white));
     }
 
+    // A view barely above the horizon draws its horizon as the chord of a circle millions
+    // of pixels wide; a field of 0 (no scale) paints only the background and the centre
+    // lines. Neither may fail.
+    void casLimites()
+    {
+        regle(800, 600, 0.0, 0.001, 90.0);
+        vue->flagHoriz = true;
+        vue->clarte = 0;
+        vue->applyColorMode();
+        QImage im = peint();
+        QVERIFY(memeCouleur(im.pixel(10, 10), Qt::white));
+        QVERIFY(memeCouleur(im.pixel(10, 590), Qt::white));
+        vue->flagHoriz = false;
+        im = peint();
+        QVERIFY(compte(im, QRect(0, 595, 800, 5), [](QRgb c) { return memeCouleur(c, Qt::blue); }) > 100);
+
+        regle(800, 600, 0.0, 0.0, 0.0);
+        vue->flagChamp = true;
+        im = peint();
+        QVERIFY(memeCouleur(im.pixel(10, 10), Qt::black));  // background only
+    }
+
     // "Sauve Image": the file name through the replaceable question, a JPEG that looks
     // like the window (the background outside the field included).
     void sauveImage()
