@@ -8,13 +8,11 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QList>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
