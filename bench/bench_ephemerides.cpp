@@ -111,7 +111,6 @@ BENCHMARK(BM_EtoilesToutRecalcule)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Q_INIT_RESOURCE(caelora);  // the built-in data sit in a static library
     if (loadStarCatalogue() == nullptr) {
         std::fprintf(stderr, "catalogue d'etoiles illisible\n");
         return 1;
