@@ -70,7 +70,8 @@ void BM_Soleil(benchmark::State &state)
 
 void BM_RotationTerre(benchmark::State &state)
 {
-    parcours(state, PAS_SCENE_J, [](const Instant &t) { updateEarthRotation(t.dUT, PRECISION_RAD); });
+    parcours(state, PAS_SCENE_J,
+             [](const Instant &t) { updateEarthRotation(t.dUT, PRECISION_RAD); });
 }
 
 void BM_Lune(benchmark::State &state)

@@ -93,7 +93,8 @@ void TestPlanetes::kepler()
     const double tolArcsec = 0.002;  // half a unit of 1e-6 deg
     int n = 0;
     const double x = solveKepler(M, e, &n);
-    QVERIFY2(std::fabs(ecartArcsec(x, E)) <= tolArcsec, qPrintable(QString::number(rad2deg(x), 'f', 7)));
+    QVERIFY2(std::fabs(ecartArcsec(x, E)) <= tolArcsec,
+             qPrintable(QString::number(rad2deg(x), 'f', 7)));
     QVERIFY(n >= 1 && n <= maxEval);
     if (e == 0.0)
         QCOMPARE(x, M);
@@ -215,9 +216,12 @@ void TestPlanetes::magnitudes_data()
     QTest::addColumn<double>("min");
     QTest::addColumn<double>("max");
     const double tolMag = 0.2;  // the model spans the range by A -/+ B only
-    QTest::newRow("Mars opposition") << 3 << jourTT(2003, 8, 28, 18.0) << -2.88 - tolMag << -2.88 + tolMag;
-    QTest::newRow("Mars conjonction") << 3 << jourTT(2002, 8, 10, 12.0) << 1.86 - tolMag << 1.86 + tolMag;
-    QTest::newRow("Jupiter opposition") << 4 << jourTT(2010, 9, 21, 12.0) << -2.9 - tolMag << -2.9 + tolMag;
+    QTest::newRow("Mars opposition")
+        << 3 << jourTT(2003, 8, 28, 18.0) << -2.88 - tolMag << -2.88 + tolMag;
+    QTest::newRow("Mars conjonction")
+        << 3 << jourTT(2002, 8, 10, 12.0) << 1.86 - tolMag << 1.86 + tolMag;
+    QTest::newRow("Jupiter opposition")
+        << 4 << jourTT(2010, 9, 21, 12.0) << -2.9 - tolMag << -2.9 + tolMag;
     QTest::newRow("Mercure conjonction inferieure") << 0 << jourTT(2003, 5, 7, 8.0) << 5.0 << 7.3;
 }
 

@@ -78,10 +78,15 @@ void TestSoleil::j2000()
     const double tolKm = 600.0;    // half a unit of 1e-5 x 1e11 m is 500 km
     computeSun(0.0, 1e-6);
     QCOMPARE(sunT, 0.0);
-    QVERIFY2(std::fabs(ecartArcsec(sunLon, 4.89349)) <= tolArcsec, qPrintable(QString::number(sunLon, 'g', 10)));
-    QVERIFY2(std::fabs(sunDist - 1.47101e11) / KM_EN_M <= tolKm, qPrintable(QString::number(sunDist, 'g', 10)));
-    QVERIFY2(std::fabs(ecartArcsec(sunDec, -0.40201)) <= tolArcsec, qPrintable(QString::number(sunDec, 'g', 10)));
-    QVERIFY2(std::fabs(ecartArcsec(sunRa, -1.37381)) <= tolArcsec, qPrintable(QString::number(sunRa, 'g', 10)));
+    const struct {
+        const char *nom;
+        double valeur, attendu;
+    } angles[] = {{"sunLon", sunLon, 4.89349}, {"sunDec", sunDec, -0.40201}, {"sunRa", sunRa, -1.37381}};
+    for (const auto &a : angles)
+        QVERIFY2(std::fabs(ecartArcsec(a.valeur, a.attendu)) <= tolArcsec,
+                 qPrintable(QString("%1 = %2 rad").arg(a.nom).arg(a.valeur, 0, 'f', 7)));
+    QVERIFY2(std::fabs(sunDist - 1.47101e11) / KM_EN_M <= tolKm,
+             qPrintable(QString::number(sunDist, 'g', 10)));
     QVERIFY(epsT != JAMAIS_CALCULE);  // the obliquity of date followed
 }
 
@@ -244,7 +249,8 @@ void TestSoleil::jourLocalAutourEquinoxe()
         const char *nom;
         double lonDeg, latDeg;
     };
-    const Site sites[] = {{"Wayne", -74.3, 40.9}, {"Greenwich", 0.0, 51.4769}, {"Tokyo", 139.69, 35.69}};
+    const Site sites[] = {
+        {"Wayne", -74.3, 40.9}, {"Greenwich", 0.0, 51.4769}, {"Tokyo", 139.69, 35.69}};
     for (const Site &s : sites) {
         const double lon = deg2rad(s.lonDeg);
         for (int jour = 15; jour <= 30; ++jour) {
@@ -252,9 +258,13 @@ void TestSoleil::jourLocalAutourEquinoxe()
             const double midiLocal = jourUT(2023, 9, jour, 12.0) - lon / DEUX_PI;
             double lever = 0.0;
             double coucher = 0.0;
-            QVERIFY(sunRiseSet(midiLocal, jourTT(midiLocal), lon, deg2rad(s.latDeg), 0, &lever, &coucher));
-            const QString ctx = QString("%1, 2023-09-%2: sunrise %3 d, sunset %4 d from local noon")
-                                    .arg(s.nom).arg(jour).arg(lever - midiLocal).arg(coucher - midiLocal);
+            QVERIFY(sunRiseSet(midiLocal, jourTT(midiLocal), lon, deg2rad(s.latDeg), 0, &lever,
+                               &coucher));
+            const QString ctx = QString("%1, 2023-09-%2: sunrise %3 d, sunset %4 d from noon")
+                                    .arg(s.nom)
+                                    .arg(jour)
+                                    .arg(lever - midiLocal)
+                                    .arg(coucher - midiLocal);
             QVERIFY2(lever > midiLocal - 0.5 && lever < midiLocal, qPrintable(ctx));
             QVERIFY2(coucher > midiLocal && coucher < midiLocal + 0.5, qPrintable(ctx));
         }
