@@ -1,6 +1,7 @@
 #include "app/caelora.h"
 
 #include "app/commandwidget.h"
+#include "app/timedialog.h"
 #include "astro/catalogue.h"
 #include "astro/constantes.h"
 #include "astro/dates.h"
@@ -10,6 +11,9 @@
 #include "astro/soleil.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
+#include "sky/confdialog.h"
+#include "sky/confstarsdialog.h"
+#include "sky/starswidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,12 +115,27 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     connect(commande, &CommandWidget::isTime, this, &Caelora::majSceneSlot);
     connect(commande, &CommandWidget::isOffset, this, &Caelora::majOffsetSlot);
 
+    // Scheduling dialog: sends the schedule, shows the corrections and the displayed instant.
+    timeDialog = new TimeDialog(this, this);
+    connect(timeDialog, &TimeDialog::doSynchro, this, &Caelora::synchroTimeDialogSlot);
+    connect(this, &Caelora::accelModifiee, timeDialog, &TimeDialog::setAccel);
+    connect(this, &Caelora::creneauModifie, timeDialog, &TimeDialog::setCreneau);
+    connect(this, &Caelora::periodeModifiee, timeDialog, &TimeDialog::setPeriode);
+    connect(this, &Caelora::horaireNormalise, timeDialog, &TimeDialog::horaireNormaliseSlot);
+    connect(this, &Caelora::sceneCalculee, timeDialog, &TimeDialog::majCourantSlot);
+    auto *actionOrdonnancement = new QAction("&Ordonnancement", this);
+    connect(actionOrdonnancement, &QAction::triggered, this, &Caelora::showTimeDialogSlot);
+    addAction(actionOrdonnancement);
+
+    confDialog = new ConfDialog(this, this);
+
     // Sample satellite, read through a temporary copy of the built-in orbit file.
     if (copieRessource(":/bidon", "tempo.txt")) {
         auto *bidon = new SatGeo;
-        if (bidon->lireFichier("tempo.txt"))
+        if (bidon->lireFichier("tempo.txt")) {
             satellites.append(bidon);
-        else
+            confDialog->refreshSatList();
+        } else
             delete bidon;
     }
     QFile::setPermissions("tempo.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -124,6 +143,11 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
                                            | QFileDevice::ReadGroup | QFileDevice::WriteGroup
                                            | QFileDevice::ReadOther | QFileDevice::WriteOther);
     QFile::remove("tempo.txt");
+    confDialog->refreshSatList();
+
+    auto *actionConfiguration = new QAction("&Configuration", this);
+    connect(actionConfiguration, &QAction::triggered, this, &Caelora::showConfDialogSlot);
+    addAction(actionConfiguration);
 
     aide = new QLabel(QString::fromUtf8(TEXTE_AIDE));
     aide->setWindowTitle("Aide Caelora");
@@ -139,6 +163,11 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     if (!constellations)
         std::exit(1);
 
+    starsView = new StarsWidget(720, 500, catalogue, constellations, this);
+    auto *actionStars = new QAction(QStringLiteral("&Affichage ciel étoilé"), this);
+    connect(actionStars, &QAction::triggered, this, &Caelora::showStarsSlot);
+    addAction(actionStars);
+
     actionHelp = new QAction("&Help", this);
     connect(actionHelp, &QAction::triggered, this, &Caelora::afficheHelpSlot);
     addAction(actionHelp);
@@ -149,6 +178,7 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
 
 Caelora::~Caelora()
 {
+    delete starsView;  // before the satellites it reads
     qDeleteAll(satellites);
     qDeleteAll(listeTLE);
     delete aide;
@@ -314,7 +344,38 @@ void Caelora::calculeScene(double t)
             s->etat(e, precision);
     }
     updateStars(dTT, precision);
+    if (starsView && starsView->isVisible())
+        starsView->update();
     emit sceneCalculee(e);
+}
+
+void Caelora::showTimeDialogSlot()
+{
+    timeDialog->show();
+}
+
+void Caelora::showConfDialogSlot()
+{
+    confDialog->show();
+}
+
+void Caelora::showStarsSlot()
+{
+    starsView->show();
+}
+
+void Caelora::setDrawLune(bool on, int source)
+{
+    drawLune = on;
+    if (source == 1 && starsView)
+        starsView->confDialog->syncFromView();
+}
+
+void Caelora::setDrawSatellites(bool on, int source)
+{
+    drawSatellites = on;
+    if (source == 1 && starsView)
+        starsView->confDialog->syncFromView();
 }
 
 void Caelora::afficheHelpSlot()
@@ -324,6 +385,12 @@ void Caelora::afficheHelpSlot()
 
 void Caelora::closeEvent(QCloseEvent *event)
 {
+    if (timeDialog)
+        timeDialog->close();
+    if (confDialog)
+        confDialog->close();
+    if (starsView && starsView->isVisible())
+        starsView->close();
     aide->close();
     event->accept();
 }

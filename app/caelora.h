@@ -9,7 +9,10 @@
 class QAction;
 class QLabel;
 class QTimer;
+class ConfDialog;
 class SatGeo;
+class StarsWidget;
+class TimeDialog;
 struct TwoLE;
 struct Etoile;
 struct Constellation;
@@ -31,6 +34,11 @@ public:
     // Scene update for the instant t (UT seconds since J2000.0, offsets of the schedule included).
     void calculeScene(double t);
 
+    // Switch the Moon or the satellites; source 0: the change comes from the sky view's
+    // dialog, 1: from the Earth view's dialog (the other dialog then reloads its controls).
+    void setDrawLune(bool on, int source);
+    void setDrawSatellites(bool on, int source);
+
     // Corrections made by the schedule normalisation (bits of the value it returns).
     enum Correction {
         CreneauCorrige = 1,   // window shortened to the slice (or raised to its minimum)
@@ -47,6 +55,8 @@ public:
 
     bool drawLune = true;
     bool drawSatellites = false;
+    TimeDialog *timeDialog = nullptr;
+    ConfDialog *confDialog = nullptr;
     int scenar = 0;
     double precision = 0.0001;
     double tCourant = 0;
@@ -66,6 +76,7 @@ public:
 
     Etoile *catalogue = nullptr;
     Constellation *constellations = nullptr;
+    StarsWidget *starsView = nullptr;  // sky view, top-level
 
     QLabel *aide = nullptr;
     QAction *actionHelp = nullptr;
@@ -87,6 +98,9 @@ public slots:
     void majSceneSlot(int n);
     void majOffsetSlot(int v);
     void synchroTimeDialogSlot();
+    void showTimeDialogSlot();
+    void showConfDialogSlot();
+    void showStarsSlot();
     void afficheHelpSlot();
 
 protected:
