@@ -8,6 +8,7 @@
 #include "astro/lune.h"
 #include "astro/planetes.h"
 #include "astro/reperes.h"
+#include "astro/vecmat.h"
 #include "astro/soleil.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
@@ -26,7 +27,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -40,18 +40,6 @@ constexpr double CRENEAU_MIN_S = 0.01;
 constexpr double ACCEL_MIN = 0.01;
 // Largest step count the panel's slider can hold.
 constexpr double NB_PAS_MAX = 1.0e9;
-
-// Conversion toward zero to a 32-bit integer, saturated instead of undefined out of range.
-int tronque(double x)
-{
-    if (!(x == x))
-        return 0;
-    if (x >= double(INT_MAX))
-        return INT_MAX;
-    if (x <= double(INT_MIN))
-        return INT_MIN;
-    return int(x);
-}
 
 } // namespace
 
@@ -217,7 +205,7 @@ int Caelora::normaliseHoraire()
     }
 
     const double etendue = tfin - tdeb;
-    const int m = tronque(etendue / periode);
+    const int m = tronqueInt(etendue / periode);
     const double R = etendue - m * periode;
     double simule = std::min(R, creneau) + m * creneau;
     if (simule / dureePas > NB_PAS_MAX) {
@@ -226,7 +214,7 @@ int Caelora::normaliseHoraire()
         accel = dureePas / (intervalleMs * 0.001);
         corrections |= AccelCorrigee;
     }
-    nbPas = tronque(simule / dureePas);
+    nbPas = tronqueInt(simule / dureePas);
     if (nbPas < 1) {
         // An empty span (end not after the start, or shorter than a step): the schedule keeps
         // the single step at its start, so the clock never runs a meaningless count.
@@ -236,9 +224,9 @@ int Caelora::normaliseHoraire()
 
     if (tCourant < tdeb || tCourant >= tfin)
         tCourant = tdeb;
-    const int u = tronque((tCourant - tdeb) / periode);
+    const int u = tronqueInt((tCourant - tdeb) / periode);
     const double R2 = (tCourant - tdeb) - u * periode;
-    numPas = tronque((std::min(R2, creneau) + u * creneau) / dureePas);
+    numPas = tronqueInt((std::min(R2, creneau) + u * creneau) / dureePas);
     if (numPas > nbPas - 1)
         numPas = nbPas - 1;
     if (numPas < 0)
@@ -294,7 +282,7 @@ void Caelora::majSceneSlot(int n)
 {
     numPas = n;
     const double a = n * dureePas;
-    const int k = tronque(a / creneau);
+    const int k = tronqueInt(a / creneau);
     const double t = tdeb + a + k * (periode - creneau);
     double T = t;
     if (scenar != 0) {

@@ -5,6 +5,7 @@
 // (or returns a scalar), so calls nest. A destination may also be a source: each function
 // reads all of its inputs before writing. No state, no allocation, safe from any thread.
 // Angles are in radians unless a name says degrees.
+#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -204,4 +205,17 @@ inline double angle_mod_sym(double a, double p)
     if (r >= 0.5 * p) // rounded up to the upper end
         r -= p;
     return r;
+}
+
+// x truncated toward zero to a 32-bit int, saturated at the int range (NaN gives 0), so that
+// a conversion out of range is never undefined.
+inline int tronqueInt(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x >= double(INT_MAX))
+        return INT_MAX;
+    if (x <= double(INT_MIN))
+        return INT_MIN;
+    return int(x);
 }

@@ -1,7 +1,6 @@
 #include "sky/projection.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -121,13 +120,3 @@ double arrondiPair(double x)
     return r;
 }
 
-int tronqueInt(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    if (x >= double(INT_MAX))
-        return INT_MAX;
-    if (x <= double(INT_MIN))
-        return INT_MIN;
-    return int(x);
-}

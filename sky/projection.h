@@ -79,6 +79,3 @@ int grisCiel(double g);
 
 // x rounded to the nearest integer, ties to the even neighbour (12.5 -> 12, 13.5 -> 14).
 double arrondiPair(double x);
-
-// x truncated toward zero to an int, saturated at the int range (NaN gives 0).
-int tronqueInt(double x);

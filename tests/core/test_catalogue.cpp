@@ -8,6 +8,7 @@
 
 #include "astro/catalogue.h"
 #include "astro/rapport.h"
+#include "capture_stderr.h"
 
 namespace {
 
@@ -21,39 +22,6 @@ void collecte(const QString &titre, const QString &texte)
 {
     rapports << titre + QLatin1Char('|') + texte;
 }
-
-// Everything written to the standard error stream while it lives.
-class CaptureStderr
-{
-public:
-    CaptureStderr()
-    {
-        std::fflush(stderr);
-        ancien_ = dup(2);
-        fichier_.open();
-        dup2(fichier_.handle(), 2);
-    }
-    QByteArray texte()
-    {
-        std::fflush(stderr);
-        dup2(ancien_, 2);
-        close(ancien_);
-        ancien_ = -1;
-        fichier_.seek(0);
-        return fichier_.readAll();
-    }
-    ~CaptureStderr()
-    {
-        if (ancien_ >= 0) {
-            dup2(ancien_, 2);
-            close(ancien_);
-        }
-    }
-
-private:
-    QTemporaryFile fichier_;
-    int ancien_ = -1;
-};
 
 double hmsDeg(double h, double m, double s) { return (h + m / 60.0 + s / 3600.0) * 15.0; }
 double dmsDeg(double d, double m, double s) { return d + m / 60.0 + s / 3600.0; }
@@ -262,7 +230,7 @@ void TestCatalogue::ressourceConstellations()
     QVERIFY(loadStarCatalogue());
     CaptureStderr err;
     QCOMPARE(loadConstellations(), tableConstellations);
-    QCOMPARE(err.texte(), QByteArray());
+    QCOMPARE(err.texte(), QString());
     QCOMPARE(rapports, QStringList());
     QCOMPARE(nbConstellations, 54);
     // First record of the resource: "Constellation And : Andromède",
@@ -334,7 +302,7 @@ void TestCatalogue::figuresFautives()
     QVERIFY(loadStarCatalogue());
     CaptureStderr err;
     QCOMPARE(loadConstellations(DONNEES + fichier), tableConstellations);
-    const QString sortie = QString::fromUtf8(err.texte());
+    const QString sortie = err.texte();
     QCOMPARE(sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts), messages);
     QCOMPARE(abreviations(), gardees);
     QCOMPARE(rapports, QStringList());

@@ -4,6 +4,7 @@
 #include "astro/reperes.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
+#include "capture_stderr.h"
 
 #include <QTemporaryFile>
 #include <QtTest>
@@ -24,37 +25,6 @@ const double kJ2 = 0.0010826359;
 const double kRe = 6378136.6;        // m
 
 QByteArray donnee(const char *nom) { return QFile::encodeName(QStringLiteral(CAELORA_TEST_DATA "/") + QLatin1String(nom)); }
-
-// Redirects the standard error stream into a temporary file while it lives.
-class CaptureStderr
-{
-public:
-    CaptureStderr()
-    {
-        fichier.open();
-        std::fflush(stderr);
-        sauve = dup(2);
-        dup2(fichier.handle(), 2);
-    }
-    ~CaptureStderr() { texte(); }
-    QString texte()
-    {
-        if (sauve >= 0) {
-            std::fflush(stderr);
-            dup2(sauve, 2);
-            close(sauve);
-            sauve = -1;
-            fichier.seek(0);
-            capture = QString::fromUtf8(fichier.readAll());
-        }
-        return capture;
-    }
-
-private:
-    QTemporaryFile fichier;
-    int sauve = -1;
-    QString capture;
-};
 
 QStringList titresRecus;
 void rapporteurTest(const QString &titre, const QString &) { titresRecus << titre; }

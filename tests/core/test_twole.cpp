@@ -1,6 +1,7 @@
 // Two-line element sets: decoding, checking, trimming and reading files.
 #include "astro/rapport.h"
 #include "sat/twole.h"
+#include "capture_stderr.h"
 
 #include <QTemporaryFile>
 #include <QtTest>
@@ -15,38 +16,6 @@ const char *const ISS_1 = "1 25544U 98067A   08264.51782528 -.00002182  00000-0 
 const char *const ISS_2 = "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537";
 
 QString donnee(const char *nom) { return QStringLiteral(CAELORA_TEST_DATA "/") + QLatin1String(nom); }
-
-// Redirects the standard error stream into a temporary file while it lives.
-class CaptureStderr
-{
-public:
-    CaptureStderr()
-    {
-        fichier.open();
-        std::fflush(stderr);
-        sauve = dup(2);
-        dup2(fichier.handle(), 2);
-    }
-    ~CaptureStderr() { texte(); }
-    // Restores the stream and returns what was written to it.
-    QString texte()
-    {
-        if (sauve >= 0) {
-            std::fflush(stderr);
-            dup2(sauve, 2);
-            close(sauve);
-            sauve = -1;
-            fichier.seek(0);
-            capture = QString::fromLocal8Bit(fichier.readAll());
-        }
-        return capture;
-    }
-
-private:
-    QTemporaryFile fichier;
-    int sauve = -1;
-    QString capture;
-};
 
 QStringList titresRecus;
 void rapporteurTest(const QString &titre, const QString &) { titresRecus << titre; }
