@@ -18,6 +18,18 @@ Mat3 rotationX(double a)
     return m;
 }
 
+// obsFrame = nutMat^T rotz(dpsi cos eps) earthRot obsLocal. The true frame of date turns with
+// the apparent sidereal time, the mean one of earthRot plus the equation of the equinoxes
+// dpsi cos eps (Meeus ch. 12), which is nutMat's row 1, column 0 (0 without nutation).
+void construitObsFrame()
+{
+    Mat3 equinoxes, m;
+    m3_rotz(&equinoxes, nutMat.m[1]);
+    m3_mul(&m, &earthRot, &obsLocal);
+    m3_mul(&m, &equinoxes, &m);
+    m3_tmul(&obsFrame, &nutMat, &m);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- state
@@ -122,7 +134,7 @@ void computeNutation(double T, bool full)
 // Earth rotation at d = UT days from J2000.0 for precision p (rad). Greenwich mean sidereal
 // time, IAU 1982 (Aoki et al. 1982; Meeus eq. 12.4) with the rate TERRE_ROTATION_RAD_PAR_JOUR,
 // not reduced to one turn. The obliquity and nutation are refreshed first when due, with T
-// counted in UT.
+// counted in UT. obsFrame adds the equation of the equinoxes to it (see construitObsFrame).
 void updateEarthRotation(double d, double p)
 {
     if (std::fabs(d - earthRotUT) * VITESSE_ROTATION_RAD_PAR_JOUR < p)
@@ -136,8 +148,7 @@ void updateEarthRotation(double d, double p)
     const double theta = TERRE_ROTATION_RAD_PAR_JOUR * d + TSMG_J2000_RAD
                          + T * T * (6.770708127e-6 - 4.50872966e-10 * T);
     m3_rotz(&earthRot, theta);
-    Mat3 m;
-    m3_tmul(&obsFrame, &nutMat, m3_mul(&m, &earthRot, &obsLocal));
+    construitObsFrame();
     earthRotUT = d;
 }
 
@@ -153,8 +164,7 @@ bool setObserver(double lon, double lat)
     m3_localframe(&obsLocal, lon, lat);
     geodeticToEarth(&obsPos, lon, lat, 0.0);
     // The sky of the date already computed, seen from the new place.
-    Mat3 m;
-    m3_tmul(&obsFrame, &nutMat, m3_mul(&m, &earthRot, &obsLocal));
+    construitObsFrame();
     return true;
 }
 

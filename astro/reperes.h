@@ -63,7 +63,8 @@ extern double obsLon;      // observer's geodetic longitude, east positive, rad
 extern double obsLat;      // observer's geodetic latitude, rad
 extern Mat3 obsLocal;      // m3_localframe(obsLon, obsLat): local -> Earth-fixed
 extern Vec3 obsPos;        // observer's Earth-fixed position, m (height 0)
-extern Mat3 obsFrame;      // nutMat^T earthRot obsLocal: local -> Rc (distant objects)
+extern Mat3 obsFrame;      // nutMat^T rotz(dpsi cos eps) earthRot obsLocal: local -> Rc
+                           // (distant objects), with the apparent sidereal time
 
 extern double aberYears;   // Julian years from J2000.0 of the last aberration step of the stars
 

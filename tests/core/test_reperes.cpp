@@ -85,6 +85,7 @@ private slots:
     void nutation();
     void tempsSideral_data();
     void tempsSideral();
+    void tempsSideralApparent();
     void geodesique_data();
     void geodesique();
     void observateur();
@@ -167,24 +168,26 @@ void TestReperes::precessionUnSiecle()
 void TestReperes::nutation_data()
 {
     QTest::addColumn<bool>("complete");
-    QTest::addColumn<double>("tolArcsec");
+    QTest::addColumn<double>("tolDpsiArcsec");
+    QTest::addColumn<double>("tolDepsArcsec");
     // Meeus example 22.a, 1987 April 10, 0h TD (T = -0.127296372348): full IAU 1980 series
     // gives dpsi = -3.788", deps = +9.443". The 13 largest terms leave out terms below
     // 0.01"; the 5 largest keep Meeus' stated accuracy of the short series (0.5", 0.1").
-    QTest::newRow("13 termes") << true << 0.05;
-    QTest::newRow("5 termes") << false << 0.5;
+    QTest::newRow("13 termes") << true << 0.05 << 0.05;
+    QTest::newRow("5 termes") << false << 0.5 << 0.1;
 }
 
 void TestReperes::nutation()
 {
     QFETCH(bool, complete);
-    QFETCH(double, tolArcsec);
+    QFETCH(double, tolDpsiArcsec);
+    QFETCH(double, tolDepsArcsec);
     const double T = -0.127296372348;
     computeObliquity(T);
     computeNutation(T, complete);
     QCOMPARE(nutT, T);
-    QVERIFY2(std::fabs(dpsiArcsec() - (-3.788)) < tolArcsec, qPrintable(QString::number(dpsiArcsec())));
-    QVERIFY2(std::fabs(depsArcsec() - 9.443) < tolArcsec, qPrintable(QString::number(depsArcsec())));
+    QVERIFY2(std::fabs(dpsiArcsec() - (-3.788)) < tolDpsiArcsec, qPrintable(QString::number(dpsiArcsec())));
+    QVERIFY2(std::fabs(depsArcsec() - 9.443) < tolDepsArcsec, qPrintable(QString::number(depsArcsec())));
     // first-order rotation: antisymmetric off the diagonal, with the obliquity of date
     QCOMPARE(nutMat.m[3], -nutMat.m[1]);
     QCOMPARE(nutMat.m[6], -nutMat.m[2]);
@@ -218,6 +221,50 @@ void TestReperes::tempsSideral()
     const double s = tsmgRad() * SEC_TEMPS_PAR_RAD;
     QVERIFY2(std::fabs(s - attenduSec) < tolSec, qPrintable(QString::number(s, 'f', 4)));
     QCOMPARE(earthRot.m[8], 1.0);
+}
+
+// With the nutation, the frame of distant objects turns with the apparent sidereal time.
+// Meeus example 12.a, 1987 April 10, 0h UT: apparent sidereal time 13h10m46.1351s, the true
+// right ascension of the zenith of a place on the Greenwich meridian. Example 13.b, the same
+// day at 19h21m00s UT: Venus at apparent right ascension 23h09m16.641s and declination
+// -6d43'11.61" (true equator and equinox of date), seen from longitude 77d03'56" W and latitude
+// 38d55'17" N, stands at azimuth 68.0337 deg (from the south, westward) and altitude
+// 15.1249 deg.
+void TestReperes::tempsSideralApparent()
+{
+    // rate allowance of tempsSideral (0.0092 s) and the 13-term nutation (0.002 s)
+    const double tolSec = 0.0092 + 0.003;
+    // A and h quoted to 1e-4 deg (0.18"), the sidereal rate (0.14"), the 13 terms (0.03")
+    const double tolArcsec = 0.6;
+    const double precision = 1e-7;  // full nutation
+
+    earthRotUT = JAMAIS_CALCULE;
+    nutT = JAMAIS_CALCULE;
+    QVERIFY(setObserver(0.0, 0.0));
+    updateEarthRotation(2446895.5 - JJ2000, precision);
+    Vec3 zenith;
+    const Vec3 zenithRc = colonne(obsFrame, 2);
+    m3_mulv(&zenith, &nutMat, &zenithRc);  // true frame of date
+    const double s = ascDroite(zenith) * SEC_TEMPS_PAR_RAD;
+    const double attenduSec = 13 * 3600.0 + 10 * 60.0 + 46.1351;
+    QVERIFY2(std::fabs(s - attenduSec) < tolSec, qPrintable(QString::number(s, 'f', 4)));
+
+    QVERIFY(setObserver(-dmsDeg(77, 3, 56) * DEG_EN_RAD, dmsDeg(38, 55, 17) * DEG_EN_RAD));
+    updateEarthRotation(2446896.30625 - JJ2000, precision);
+    const double ra = hmsDeg(23, 9, 16.641) * DEG_EN_RAD, dec = -dmsDeg(6, 43, 11.61) * DEG_EN_RAD;
+    const Vec3 vrai{std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+    Vec3 rc, local;
+    m3_tmulv(&rc, &nutMat, &vrai);      // to Rc
+    m3_tmulv(&local, &obsFrame, &rc);   // to south, east, zenith
+    const double hDeg = std::asin(local.z) * RAD_EN_DEG;
+    const double aDeg = std::atan2(-local.y, local.x) * RAD_EN_DEG;
+    const QString msg = QString("A = %1 deg, h = %2 deg").arg(aDeg, 0, 'f', 6).arg(hDeg, 0, 'f', 6);
+    QVERIFY2(std::fabs(aDeg - 68.0337) * 3600.0 * std::cos(hDeg * DEG_EN_RAD) < tolArcsec, qPrintable(msg));
+    QVERIFY2(std::fabs(hDeg - 15.1249) * 3600.0 < tolArcsec, qPrintable(msg));
+
+    nutMat = IDENTITE;
+    nutT = JAMAIS_CALCULE;
+    setObserver(0.0, PI / 4);
 }
 
 void TestReperes::geodesique_data()
