@@ -111,8 +111,7 @@ void ConfDialog::refreshSatList()
 void ConfDialog::satellitesChanges()
 {
     refreshSatList();
-    if (mainWindow->drawSatellites)
-        mainWindow->calculeScene(mainWindow->tCourant);
+    mainWindow->calculeScene(mainWindow->tCourant);
 }
 
 // ---------------------------------------------------------------- observer position
@@ -230,6 +229,8 @@ void ConfDialog::on_pushButton_AddSatsfromTle_clicked()
         if (!satellite->setTLE(*jeux[r])) {
             delete satellite;
             qDeleteAll(nouveaux);
+            // the sets already built moved the Sun and the Earth's rotation to their epochs
+            mainWindow->calculeScene(mainWindow->tCourant);
             return;
         }
         nouveaux.prepend(satellite);

@@ -52,7 +52,8 @@ public slots:
     void on_horizontalSliderPrecision_valueChanged(int value);
 
 private:
-    // After a change of the satellite list: the dialog's list, and the scene when the
-    // satellites are drawn, so that new ones show at the current instant.
+    // After a change of the satellite list: the dialog's list, and the scene, so that new
+    // satellites show at the current instant and the Sun and the Earth's rotation, moved to
+    // the epoch of each new satellite, come back to it.
     void satellitesChanges();
 };

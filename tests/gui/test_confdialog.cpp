@@ -4,6 +4,7 @@
 #include "app/caelora.h"
 #include "astro/rapport.h"
 #include "astro/reperes.h"
+#include "astro/soleil.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
 #include "sky/confdialog.h"
@@ -157,6 +158,8 @@ private slots:
     void latitudeTapee();
     void syncPositionMontreSansDeplacer();
     void chaquePasPropageLesSatellites();
+    void ajoutDeSatellitesLaisseLeCielALInstant_data();
+    void ajoutDeSatellitesLaisseLeCielALInstant();
 };
 
 // The observer at 45 deg north, the sample satellite listed, its temporary copy gone.
@@ -416,6 +419,9 @@ void TestConfDialog::latitudeTapee()
     QVERIFY(qAbs(obsLat - -33.87 * kDeg) < tolRad);
     QCOMPARE(controle<QSlider>("horizontalSlider_lat")->value(), -3387);  // 100 x -33.87 is -3386.99...
     QCOMPARE(scenes.count(), 1);
+    // Enter only validates the typed value: it presses no button of the dialog
+    QVERIFY(titresFichier.isEmpty());
+    QVERIFY(boites.isEmpty());
 }
 
 // A position shown by the scenario reader: controls at two decimals, observer untouched.
@@ -450,6 +456,41 @@ void TestConfDialog::chaquePasPropageLesSatellites()
         for (const SatGeo *s : fenetre->satellites)
             QCOMPARE(s->dateEtat, fenetre->tAffiche);
     }
+}
+
+void TestConfDialog::ajoutDeSatellitesLaisseLeCielALInstant_data()
+{
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QList<int>>("lignes");
+    QTest::addColumn<int>("ajoutes");
+    QTest::newRow("trois jeux") << donnee("tle_trois.txt") << QList<int>{0, 1, 2} << 3;
+    QTest::newRow("un jeu valide puis un refuse") << donnee("tle_mouvement_nul.txt") << QList<int>{0, 1} << 0;
+}
+
+// A satellite is set at the epoch of its elements, which moves the shared Sun and the
+// Earth's rotation there: adding satellites, even refused ones, with the satellites not
+// drawn, must leave the sky at the displayed instant.
+void TestConfDialog::ajoutDeSatellitesLaisseLeCielALInstant()
+{
+    QFETCH(QString, fichier);
+    QFETCH(QList<int>, lignes);
+    QFETCH(int, ajoutes);
+    // Sun at J2000.0 (2000 Jan 1, 12h): apparent right ascension 281.28 deg (18h45m08s),
+    // worked by hand with Meeus, Astronomical Algorithms, ch. 25 (low accuracy); the element
+    // sets hold 2026 epochs.
+    const double tolDeg = 0.05;
+    QVERIFY(!fenetre->drawSatellites);
+    fenetre->calculeScene(0.0);
+    QCOMPARE(fenetre->tAffiche, 0.0);
+    const int avant = fenetre->satellites.size();
+    choisitFichier("pushButton_addTLE", fichier);
+    boites.clear();
+    selectionne("listView_AddSats", lignes);
+    clique("pushButton_AddSatsfromTle");
+    QCOMPARE(fenetre->satellites.size(), avant + ajoutes);
+    QCOMPARE(earthRotUT, 0.0);
+    const double ecartDeg = std::remainder(sunRa / kDeg - 281.28, 360.0);
+    QVERIFY2(qAbs(ecartDeg) < tolDeg, qPrintable(QString::number(sunRa / kDeg)));
 }
 
 QTEST_MAIN(TestConfDialog)
