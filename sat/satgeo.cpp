@@ -71,8 +71,11 @@ bool jetonNombre(const QByteArray &jeton, double &valeur)
 {
     const char *debut = jeton.constData();
     const char *fin = debut + jeton.size();
-    if (debut < fin && *debut == '+')
+    if (debut < fin && *debut == '+') {
         ++debut;
+        if (debut < fin && *debut == '-')
+            return false;  // a second sign
+    }
     const auto r = std::from_chars(debut, fin, valeur);
     return r.ec == std::errc() && r.ptr == fin;
 }

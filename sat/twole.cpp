@@ -93,6 +93,7 @@ char *champ(const char *ligne, int deb, int fin, char *buf)
 }
 
 // Skips leading blanks and reads an optional sign; returns the rest, sets negatif.
+// A second sign makes no number: null is returned.
 const char *signe(const char *texte, bool &negatif)
 {
     while (estBlanc(*texte))
@@ -100,7 +101,7 @@ const char *signe(const char *texte, bool &negatif)
     negatif = (*texte == '-');
     if (*texte == '-' || *texte == '+')
         ++texte;
-    return texte;
+    return (*texte == '-' || *texte == '+') ? nullptr : texte;
 }
 
 // Decimal integer at the start of texte (blanks and sign allowed); 0 when none.
@@ -108,6 +109,8 @@ int lireEntier(const char *texte)
 {
     bool negatif = false;
     const char *debut = signe(texte, negatif);
+    if (!debut)
+        return 0;
     long valeur = 0;
     const auto r = std::from_chars(debut, debut + std::strlen(debut), valeur);
     if (r.ec != std::errc() || valeur > 2147483647L)
@@ -121,6 +124,8 @@ double lireReel(const char *texte)
 {
     bool negatif = false;
     const char *debut = signe(texte, negatif);
+    if (!debut)
+        return 0.0;
     double valeur = 0.0;
     const auto r = std::from_chars(debut, debut + std::strlen(debut), valeur);
     if (r.ec != std::errc())

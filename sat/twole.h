@@ -30,7 +30,7 @@ struct TwoLE {
     void set(const char *nomSat, const char *ligne1, const char *ligne2);
 
     // Looks for the first set named nomVoulu (ASCII case ignored) in the file at chemin.
-                                  // Returns 1 with the record filled when that set is valid; 0 otherwise (message on
+    // Returns 1 with the record filled when that set is valid; 0 otherwise (message on
     // stderr, nom emptied). A file that cannot be opened is reported, returns 0 and
     // leaves the record unchanged.
     int lire(const char *nomVoulu, const char *chemin);

@@ -334,6 +334,8 @@ void TestSatGeo::fichierOrbite_data()
         << "Erreur de lecture données fichier %1, ligne 8";
     QTest::newRow("valeur illisible") << QByteArray("sat_valeur_illisible.dat") << 0
         << "Erreur de lecture données fichier %1, ligne 5";
+    QTest::newRow("deux signes") << QByteArray("sat_deux_signes.dat") << 0
+        << "Erreur de lecture données fichier %1, ligne 3";
     QTest::newRow("excentricite 1.2") << QByteArray("sat_excentricite_1_2.dat") << 0
         << "Elements d'orbite refuses pour le satellite EssaiExc : excentricite hors de [0, 1) (1.2)";
     QTest::newRow("fichier absent") << QByteArray("pas_de_fichier.dat") << 0 << "Erreur acces fichier %1";

@@ -97,8 +97,10 @@ void TestTwoLE::decodeChamps_data()
     QTest::newRow("excentricite 0001234") << 2 << 27 << QByteArray("0001234") << "exc" << 0.0001234;
     QTest::newRow("excentricite 9999999") << 2 << 27 << QByteArray("9999999") << "exc" << 0.9999999;
     QTest::newRow("der1 +.00012345") << 1 << 34 << QByteArray("+.00012345") << "der1" << 0.00012345;
-    // a column that is not a number decodes as 0
+    // a column that is not a number decodes as 0, a doubled sign included
     QTest::newRow("inclinaison illisible") << 2 << 9 << QByteArray("  abcdef") << "incl" << 0.0;
+    QTest::newRow("der1 deux signes moins") << 1 << 34 << QByteArray("--.0001234") << "der1" << 0.0;
+    QTest::newRow("der2 signes plus moins") << 1 << 45 << QByteArray("+-1234-4") << "der2" << 0.0;
 }
 
 void TestTwoLE::decodeChamps()
