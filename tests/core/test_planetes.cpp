@@ -140,11 +140,13 @@ void TestPlanetes::heliocentriqueVSOP87()
 }
 
 // Meeus, Astronomical Algorithms, example 33.a: Venus seen from the Earth on 1992
-// December 20.0 TD, geometric distance 0.910947 AU; with the light time, lambda =
-// 313.08102 and beta = -2.08474 deg (the light time moves it by about 0.01 deg).
+// December 20.0 TD. The geometric place, before the light-time iteration, has ecliptic
+// x = +0.621746, y = -0.664810, z = -0.033134 AU: distance 0.910845 AU, lambda = 313.08289,
+// beta = -2.08472 deg. (With the light time, which this model leaves out, the example ends
+// at 0.910947 AU, 313.08102 and -2.08474 deg.)
 void TestPlanetes::geocentriqueVenus()
 {
-    const double tolArcsec = 90.0;  // mean elements (1') and the light time (30")
+    const double tolArcsec = 60.0;  // mean elements (1')
     const double tolKm = 15000.0;   // 1e-4 AU
     const double d = -2568.5;
     computeObliquity(d / JOURS_PAR_SIECLE_JULIEN);
@@ -154,11 +156,11 @@ void TestPlanetes::geocentriqueVenus()
     const double dist = v3_norm(&ecl);
     const double lambda = std::atan2(ecl.y, ecl.x);
     const double beta = std::asin(ecl.z / dist);
-    QVERIFY2(std::fabs(ecartArcsec(lambda, deg2rad(313.08102))) <= tolArcsec,
+    QVERIFY2(std::fabs(ecartArcsec(lambda, deg2rad(313.08289))) <= tolArcsec,
              qPrintable(QString::number(rad2deg(lambda), 'f', 5)));
-    QVERIFY2(std::fabs(ecartArcsec(beta, deg2rad(-2.08474))) <= tolArcsec,
+    QVERIFY2(std::fabs(ecartArcsec(beta, deg2rad(-2.08472))) <= tolArcsec,
              qPrintable(QString::number(rad2deg(beta), 'f', 5)));
-    QVERIFY2(std::fabs(dist - 0.910947 * UA_M) / KM_EN_M <= tolKm,
+    QVERIFY2(std::fabs(dist - 0.910845 * UA_M) / KM_EN_M <= tolKm,
              qPrintable(QString::number(dist / UA_M, 'f', 6)));
 }
 
