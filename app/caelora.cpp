@@ -222,10 +222,16 @@ int Caelora::normaliseHoraire()
         corrections |= HoraireVide;
     }
 
-    if (tCourant < tdeb || tCourant >= tfin)
+    // The step is found from the instant of the schedule itself: when tCourant still holds the
+    // last step's instant, the time offset and the sunrise/sunset shift it includes are left
+    // out, otherwise every normalisation would move the clock on by them.
+    double tHoraire = tCourant == tCourantDuPas ? tPasSansDecalage : tCourant;
+    if (tHoraire < tdeb || tHoraire >= tfin) {
         tCourant = tdeb;
-    const int u = tronqueInt((tCourant - tdeb) / periode);
-    const double R2 = (tCourant - tdeb) - u * periode;
+        tHoraire = tdeb;
+    }
+    const int u = tronqueInt((tHoraire - tdeb) / periode);
+    const double R2 = (tHoraire - tdeb) - u * periode;
     numPas = tronqueInt((std::min(R2, creneau) + u * creneau) / dureePas);
     if (numPas > nbPas - 1)
         numPas = nbPas - 1;
@@ -303,6 +309,8 @@ void Caelora::majSceneSlot(int n)
         }
     }
     calculeScene(T + decalage);
+    tPasSansDecalage = t;
+    tCourantDuPas = tCourant;
 }
 
 void Caelora::majOffsetSlot(int v)

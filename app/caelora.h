@@ -83,6 +83,9 @@ public:
 
     // Instant shown by the last scene update (tCourant + decalageCurseur), UT seconds.
     double tAffiche = 0;
+    // Instant of the last step before the offsets, and the tCourant that step produced.
+    double tPasSansDecalage = 0;
+    double tCourantDuPas = -1e300;
 
 signals:
     // Emitted by the normalisation when it corrects a value the scheduling dialog shows.

@@ -2,9 +2,11 @@
 // guards against empty schedules, and a screenshot of the strip at the top of the screen.
 #include "app/caelora.h"
 #include "app/commandwidget.h"
+#include "app/timedialog.h"
 
 #include <QDateTime>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QtTest>
@@ -50,6 +52,8 @@ private slots:
     void emptySchedules_data();
     void emptySchedules();
     void offsetSlider();
+    void synchroKeepsTheStepWithOffsets_data();
+    void synchroKeepsTheStepWithOffsets();
     void windowAtTopOfScreen();
 };
 
@@ -236,6 +240,50 @@ void TestHoraire::offsetSlider()
         QCOMPARE(fenetre->tCourant, t);
         QVERIFY(std::fabs(fenetre->tAffiche - (t + v / 999.0 * 86400)) < tolSec);
     }
+}
+
+// "Synchro" pressed with nothing changed leaves the clock where it is, whatever time offset
+// or sunrise shift the current instant includes.
+void TestHoraire::synchroKeepsTheStepWithOffsets_data()
+{
+    QTest::addColumn<double>("decalage");
+    QTest::addColumn<int>("scenar");
+    QTest::newRow("one-hour time offset") << 3600.0 << 0;
+    QTest::newRow("negative offset") << -5400.0 << 0;
+    QTest::newRow("slices synchronised on sunrise") << 0.0 << 1;
+    QTest::newRow("sunset and an offset") << 1800.0 << 2;
+}
+
+void TestHoraire::synchroKeepsTheStepWithOffsets()
+{
+    QFETCH(double, decalage);
+    QFETCH(int, scenar);
+    horaire(10 * 86400.0, 86400, 3 * 3600, 1500);
+    fenetre->tdeb = 9000 * 86400.0; // 2024 August, far from the poles' long days at 45 deg N
+    fenetre->tfin = fenetre->tdeb + 10 * 86400.0;
+    fenetre->tCourant = fenetre->tdeb;
+    fenetre->normaliseHoraire();
+    fenetre->decalage = decalage;
+    fenetre->scenar = scenar;
+    fenetre->commande->sliderPas->setValue(400); // second slice, through the panel
+    QCOMPARE(fenetre->numPas, 400);
+    const double instant = fenetre->tCourant;
+    QVERIFY(std::fabs(instant - fenetre->tdeb) > 86400); // the offsets are in tCourant
+    auto *synchro = fenetre->timeDialog->findChild<QPushButton *>("pushButton_Synchro");
+    QVERIFY(synchro);
+    // the dialog holds the same schedule as the main window
+    fenetre->timeDialog->majDepuisSimulation();
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(synchro, Qt::LeftButton);
+        QCOMPARE(fenetre->numPas, 400);
+        QCOMPARE(fenetre->commande->sliderPas->value(), 400);
+    }
+    fenetre->majSceneSlot(fenetre->numPas);
+    // the sunrise is found again from the Sun's state of the moment: same to well under 10 ms
+    const double tolSecLever = 0.01;
+    QVERIFY(std::fabs(fenetre->tCourant - instant) < (scenar ? tolSecLever : tolSec));
+    fenetre->scenar = 0;
+    fenetre->decalage = 0;
 }
 
 void TestHoraire::windowAtTopOfScreen()
