@@ -106,6 +106,13 @@ bool elementsValides(const char *nomSat, double n, double e, const std::initiali
         signaleRefus(nomSat, "mouvement moyen non positif, rad/s", n);
         return false;
     }
+    // A mean motion so small or so large that the orbit's size or its J2 rates overflow.
+    const double a = std::cbrt(MU_TERRE / (n * n));
+    const double p = a * (1.0 - e * e);
+    if (!(a > 0.0) || !std::isfinite(a) || !(p > 0.0) || !std::isfinite(n * J2_RE2 / (p * p))) {
+        signaleRefus(nomSat, "mouvement moyen hors du domaine, rad/s", n);
+        return false;
+    }
     return true;
 }
 
@@ -122,7 +129,7 @@ void cycleRepetition(double q, int &jours, int &orbites)
             jours = d;
         }
     }
-    orbites = int(std::floor(jours * q + 0.5));
+    orbites = tronqueInt(std::floor(jours * q + 0.5));
 }
 
 } // namespace

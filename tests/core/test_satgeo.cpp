@@ -389,6 +389,10 @@ void TestSatGeo::elementsRefuses_data()
     QTest::newRow("e NaN") << n << nan << 1.0 << 0.0 << "excentricite";
     QTest::newRow("n = 0") << 0.0 << 0.1 << 1.0 << 0.0 << "mouvement moyen";
     QTest::newRow("n < 0") << -n << 0.1 << 1.0 << 0.0 << "mouvement moyen";
+    // an orbit larger than any double: the semi-major axis overflows
+    QTest::newRow("n = 1e-160 rad/s") << 1e-160 << 0.1 << 1.0 << 0.0 << "hors du domaine";
+    // an orbit smaller than any double: the J2 rates overflow
+    QTest::newRow("n = 1e150 rad/s") << 1e150 << 0.1 << 1.0 << 0.0 << "hors du domaine";
     QTest::newRow("i infinie") << n << 0.1 << HUGE_VAL << 0.0 << "non finie";
     QTest::newRow("epoque NaN") << n << 0.1 << 1.0 << nan << "non finie";
 }
