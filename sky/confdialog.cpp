@@ -19,17 +19,9 @@
 
 namespace {
 
-constexpr double DEG_VERS_RAD = 0.017453292519943295;  // rad per degree
-constexpr double RAD_VERS_DEG = 57.29577951308232;     // degrees per rad
 constexpr double CENTIEMES_PAR_DEGRE = 100.0;          // position slider steps per degree
 constexpr double PRECISION_SLIDER_0 = -3.0;            // log10 of the precision (rad) at slider 0
 constexpr double CRANS_PAR_DECADE = 10.0;              // precision slider steps per factor 10
-
-// Slider position of a position spin box value: round(100 x degrees), ties to even.
-int positionCurseur(double degres)
-{
-    return tronqueInt(arrondiPair(CENTIEMES_PAR_DEGRE * degres));
-}
 
 QString textePrecision(double precision)
 {
@@ -91,10 +83,10 @@ void ConfDialog::syncPosition(double lon, double lat)
 {
     const bool avant = loading;
     loading = true;
-    ui->doubleSpinBox_lon->setValue(lon * RAD_VERS_DEG);
-    ui->horizontalSlider_lon->setValue(positionCurseur(ui->doubleSpinBox_lon->value()));
-    ui->doubleSpinBox_lat->setValue(lat * RAD_VERS_DEG);
-    ui->horizontalSlider_lat->setValue(positionCurseur(ui->doubleSpinBox_lat->value()));
+    ui->doubleSpinBox_lon->setValue(lon * RAD_EN_DEG);
+    ui->horizontalSlider_lon->setValue(positionCurseur(CENTIEMES_PAR_DEGRE, ui->doubleSpinBox_lon->value()));
+    ui->doubleSpinBox_lat->setValue(lat * RAD_EN_DEG);
+    ui->horizontalSlider_lat->setValue(positionCurseur(CENTIEMES_PAR_DEGRE, ui->doubleSpinBox_lat->value()));
     loading = avant;
 }
 
@@ -120,7 +112,7 @@ void ConfDialog::on_doubleSpinBox_lat_valueChanged(double value)
 {
     if (loading)
         return;
-    setObserver(obsLon, value * DEG_VERS_RAD);
+    setObserver(obsLon, value * DEG_EN_RAD);
     mainWindow->calculeScene(mainWindow->tCourant);
 }
 
@@ -128,18 +120,18 @@ void ConfDialog::on_doubleSpinBox_lon_valueChanged(double value)
 {
     if (loading)
         return;
-    setObserver(value * DEG_VERS_RAD, obsLat);
+    setObserver(value * DEG_EN_RAD, obsLat);
     mainWindow->calculeScene(mainWindow->tCourant);
 }
 
 void ConfDialog::slider_lat_setValue(double value)
 {
-    ui->horizontalSlider_lat->setValue(positionCurseur(value));
+    ui->horizontalSlider_lat->setValue(positionCurseur(CENTIEMES_PAR_DEGRE, value));
 }
 
 void ConfDialog::slider_lon_setValue(double value)
 {
-    ui->horizontalSlider_lon->setValue(positionCurseur(value));
+    ui->horizontalSlider_lon->setValue(positionCurseur(CENTIEMES_PAR_DEGRE, value));
 }
 
 void ConfDialog::spinbox_lat_setValue(int value)

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double DEG_VERS_RAD = 0.017453292519943295;  // rad per degree
-constexpr double RAD_VERS_DEG = 57.29577951308232;     // degrees per rad
 constexpr double ECHELLE_MAG = 100.0;                  // magnitude slider steps per magnitude
 constexpr double CHAMP_MIN_DEG = 0.01;                 // field given for a field slider at 0
 
@@ -36,12 +34,6 @@ const char *const TEXTE_AIDE =
     "sol & lune</h4><ul>Coef. multiplicateur de la taille lune et soleil.</ul><h4>"
     "Constellations affichées : </h4><ul>Affichage de toutes les constellations ou d'une seule "
     "à choisir.</ul>";
-
-// Slider position of a spin box value: round(scale x value), ties to even.
-int positionCurseur(double echelle, double valeur)
-{
-    return tronqueInt(arrondiPair(echelle * valeur));
-}
 
 // Slider position of a value when the controls are reloaded: truncated toward zero, the
 // rounding error of a unit conversion not counting as a fraction (120 degrees held in
@@ -124,13 +116,13 @@ void ConfStarsDialog::closeEvent(QCloseEvent *event)
 void ConfStarsDialog::syncFromView()
 {
     StarsWidget *v = starsView;
-    const double azi = v->aziVisee * RAD_VERS_DEG;
+    const double azi = v->aziVisee * RAD_EN_DEG;
     ui->doubleSpinBox_azi->setValue(azi);
     ui->horizontalSlider_azi->setValue(positionTronquee(azi));
-    const double sit = v->sitVisee * RAD_VERS_DEG;
+    const double sit = v->sitVisee * RAD_EN_DEG;
     ui->doubleSpinBox_sit->setValue(sit);
     ui->horizontalSlider_sit->setValue(positionTronquee(sit));
-    const double alf = v->alfamax * RAD_VERS_DEG;
+    const double alf = v->alfamax * RAD_EN_DEG;
     ui->doubleSpinBox_alf->setValue(alf);
     ui->horizontalSlider_alf->setValue(positionTronquee(alf));
     ui->doubleSpinBox_mag->setValue(v->magmin);
@@ -190,7 +182,7 @@ void ConfStarsDialog::on_doubleSpinBox_alf_valueChanged(double value)
 {
     if (loading)
         return;
-    starsView->alfamax = value * DEG_VERS_RAD;
+    starsView->alfamax = value * DEG_EN_RAD;
     starsView->updateViewGeometry();
     starsView->update();
 }
@@ -199,7 +191,7 @@ void ConfStarsDialog::on_doubleSpinBox_sit_valueChanged(double value)
 {
     if (loading)
         return;
-    starsView->sitVisee = value * DEG_VERS_RAD;
+    starsView->sitVisee = value * DEG_EN_RAD;
     starsView->updateViewGeometry();
     starsView->update();
 }
@@ -208,7 +200,7 @@ void ConfStarsDialog::on_doubleSpinBox_azi_valueChanged(double value)
 {
     if (loading)
         return;
-    starsView->aziVisee = value * DEG_VERS_RAD;
+    starsView->aziVisee = value * DEG_EN_RAD;
     starsView->updateViewGeometry();
     starsView->update();
 }

@@ -120,3 +120,7 @@ double arrondiPair(double x)
     return r;
 }
 
+int positionCurseur(double echelle, double valeur)
+{
+    return tronqueInt(arrondiPair(echelle * valeur));
+}

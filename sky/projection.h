@@ -79,3 +79,6 @@ int grisCiel(double g);
 
 // x rounded to the nearest integer, ties to the even neighbour (12.5 -> 12, 13.5 -> 14).
 double arrondiPair(double x);
+
+// Slider position of a value shown by a coupled spin box: round(scale x value), ties to even.
+int positionCurseur(double echelle, double valeur);

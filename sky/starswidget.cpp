@@ -256,11 +256,13 @@ void StarsWidget::paintSky(QPainter &p)
         skyColor = ombre;
     const bool lune = mainWindow && mainWindow->drawLune;
 
+    // The horizon in window pixels: a circle, or a straight line through its lowest point.
+    const double rayonH = s * horizonRadius;
+    const bool horizonLigne = horizonDroit || rayonH > RAYON_HORIZON_DROIT_PX;
+    const double yHorizon = cy + s * sitVisee;
+
     if (s > 0.0) {
         // 2. Sky region; outside it the background (inkColor) shows.
-        const double rayonH = s * horizonRadius;
-        const bool horizonLigne = horizonDroit || rayonH > RAYON_HORIZON_DROIT_PX;
-        const double yHorizon = cy + s * sitVisee;  // lowest horizon point, window pixels
         const QRectF champ(cx - echelle.rf, cy - echelle.rf, echelle.df, echelle.df);
         const QRectF cercleH(cx - rayonH, cy - s * (horizonRadius + horizonOffset), 2.0 * rayonH,
                              2.0 * rayonH);
@@ -304,9 +306,8 @@ void StarsWidget::paintSky(QPainter &p)
             QPen pen(penBleu);
             pen.setDashPattern({3.0, 3.0});
             p.setPen(pen);
-            const double rayonH = s * horizonRadius;
-            if (horizonDroit || rayonH > RAYON_HORIZON_DROIT_PX) {
-                const int y = tronqueInt(cy + s * sitVisee);
+            if (horizonLigne) {
+                const int y = tronqueInt(yHorizon);
                 p.drawLine(0, y, W, y);
             } else {
                 p.drawArc(tronqueInt(cx - rayonH), tronqueInt(cy - s * (horizonRadius + horizonOffset)),
