@@ -3,13 +3,19 @@
 // and hub of the views and dialogs, which read and write its public fields directly.
 #include "app/brevant.h"
 
+#include <QImage>
 #include <QList>
+#include <QMessageBox>
 #include <QString>
+
+#include <functional>
 
 class QAction;
 class QLabel;
+class QOpenGLWidget;
 class QTimer;
 class ConfDialog;
+class EcrivainImages;
 class SatGeo;
 class StarsWidget;
 class TimeDialog;
@@ -23,6 +29,35 @@ bool copieRessource(const QString &ressource, const QString &fichier);
 
 // Seconds of UT since J2000.0 of the system clock's present instant, truncated to the second.
 double instantPresent();
+
+// A view that can be recorded: one JPEG image per step while it is visible.
+struct VueEnregistree {
+    int bit = 0;                      // its bit in modeEnregistrement
+    QString titreRepertoire;          // caption of the dialog choosing its directory
+    QString nomVideo;                 // video assembled in that directory
+    QString questionVideo;            // offer to play that video
+    std::function<bool()> visible;    // empty: the view does not exist (never recorded)
+    std::function<QImage()> capture;  // the view's current picture, at the view's size
+    QString *repertoire = nullptr;    // chosen directory
+    int *numImage = nullptr;          // number of its next image
+};
+
+// The questions, messages and the player of the recording. Each is a standard box, the
+// directory dialog or ffplay unless replaced (tests answer them and never start the player).
+struct DialoguesEnregistrement {
+    // Views to record (bits 1 sky, 2 Earth; 0 for Abort).
+    std::function<int()> choixVues;
+    // A directory for a view (caption); empty when cancelled.
+    std::function<QString(const QString &titre)> choixRepertoire;
+    // A Yes/No question of the main window; true for Yes.
+    std::function<bool(const QString &texte)> question;
+    // A box of the main window with one Ok button; details empty: none.
+    std::function<void(QMessageBox::Icon icone, const QString &titre, const QString &texte,
+                       const QString &details)>
+        message;
+    // Plays a video and returns when the player ends.
+    std::function<void(const QString &video)> lecteur;
+};
 
 class Caelora : public Brevant
 {
@@ -81,6 +116,22 @@ public:
     QLabel *aide = nullptr;
     QAction *actionHelp = nullptr;
 
+    // --- recording of the views ---
+    // Plugs the Earth view into the recording: it is recorded while visible, from its frame
+    // buffer. Until then the Earth view can be chosen but records nothing.
+    void branchVueTerre(QOpenGLWidget *vue);
+    // Per-step capture of the visible recorded views (end of majSceneSlot).
+    void enregistrePas();
+
+    bool etatCligno = false;
+    int modeEnregistrement = 0;       // bits: 1 sky view, 2 Earth view
+    QTimer *timerCligno = nullptr;
+    QString repTerre, repCiel;
+    int numImageTerre = 0, numImageCiel = 0;
+    VueEnregistree vueEnregistreeTerre, vueEnregistreeCiel;
+    DialoguesEnregistrement dialoguesEnregistrement;
+    EcrivainImages *ecrivain = nullptr;  // writes the images on its own thread
+
     // Instant shown by the last scene update (tCourant + decalageCurseur), UT seconds.
     double tAffiche = 0;
     // Instant of the last step before the offsets, and the tCourant that step produced.
@@ -105,7 +156,16 @@ public slots:
     void showConfDialogSlot();
     void showStarsSlot();
     void afficheHelpSlot();
+    void recordSlot();
+    void clignoRecordSlot();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    void initEnregistrement();
+    void demarreEnregistrement();
+    void arreteEnregistrement();
+    void assembleVideo(const VueEnregistree &vue, int indice);
+    bool arretEnCours = false;
 };
