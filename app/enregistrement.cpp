@@ -41,8 +41,9 @@ void Caelora::initEnregistrement()
     connect(timerCligno, &QTimer::timeout, this, &Caelora::clignoRecordSlot);
 
     ecrivain = new EcrivainImages(CAPACITE_FILE_IMAGES, this);
+    // (a report still queued when a new recording has started is stale: the failure is gone)
     connect(ecrivain, &EcrivainImages::echec, this, [this] {
-        if (modeEnregistrement != 0 && !arretEnCours)
+        if (modeEnregistrement != 0 && !arretEnCours && ecrivain->enEchec())
             arreteEnregistrement();
     });
 
