@@ -78,6 +78,7 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     move(0, 0);
 
     disconnect(commande, &CommandWidget::isTime, this, &Brevant::timeOutSlot);
+    initEnregistrement();
 
     intervalleMs = 40;
     precision = 0.0001;
@@ -311,6 +312,7 @@ void Caelora::majSceneSlot(int n)
     calculeScene(T + decalage);
     tPasSansDecalage = t;
     tCourantDuPas = tCourant;
+    enregistrePas();
 }
 
 void Caelora::majOffsetSlot(int v)

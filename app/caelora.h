@@ -2,14 +2,17 @@
 // Main window: owner of the simulation state (schedule, switches, satellites, star data)
 // and hub of the views and dialogs, which read and write its public fields directly.
 #include "app/brevant.h"
+#include "app/enregistrement.h"
 
 #include <QList>
 #include <QString>
 
 class QAction;
 class QLabel;
+class QOpenGLWidget;
 class QTimer;
 class ConfDialog;
+class EcrivainImages;
 class SatGeo;
 class StarsWidget;
 class TimeDialog;
@@ -81,6 +84,22 @@ public:
     QLabel *aide = nullptr;
     QAction *actionHelp = nullptr;
 
+    // --- recording of the views ---
+    // Plugs the Earth view into the recording: it is recorded while visible, from its frame
+    // buffer. Until then the Earth view can be chosen but records nothing.
+    void branchVueTerre(QOpenGLWidget *vue);
+    // Per-step capture of the visible recorded views (end of majSceneSlot).
+    void enregistrePas();
+
+    bool etatCligno = false;
+    int modeEnregistrement = 0;       // bits: 1 sky view, 2 Earth view
+    QTimer *timerCligno = nullptr;
+    QString repTerre, repCiel;
+    int numImageTerre = 0, numImageCiel = 0;
+    VueEnregistree vueEnregistreeTerre, vueEnregistreeCiel;
+    DialoguesEnregistrement dialoguesEnregistrement;
+    EcrivainImages *ecrivain = nullptr;  // writes the images on its own thread
+
     // Instant shown by the last scene update (tCourant + decalageCurseur), UT seconds.
     double tAffiche = 0;
     // Instant of the last step before the offsets, and the tCourant that step produced.
@@ -105,7 +124,16 @@ public slots:
     void showConfDialogSlot();
     void showStarsSlot();
     void afficheHelpSlot();
+    void recordSlot();
+    void clignoRecordSlot();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    void initEnregistrement();
+    void demarreEnregistrement();
+    void arreteEnregistrement();
+    void assembleVideo(const VueEnregistree &vue, int indice);
+    bool arretEnCours = false;
 };

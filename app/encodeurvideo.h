@@ -1,0 +1,26 @@
+#pragma once
+// Assembly of a recorded image sequence into an MPEG-4 video by the external encoder ffmpeg,
+// found through the command search path. The encoder runs while a modal progress dialog,
+// fed by its progress reports, shows the frames done; its Cancel button stops the encoder.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Arguments of the encoder, given to it as a list (no shell ever reads them): the image
+// sequence "img%06d.jpg" of `repertoire` into `repertoire`/`video`. A '%' of the directory
+// is doubled so that only the number pattern is one to the encoder.
+QStringList argumentsFfmpeg(const QString &repertoire, const QString &video);
+
+struct ResultatEncodage {
+    enum Etat { Reussi, Echoue, Annule };
+    Etat etat = Echoue;
+    // When Echoue: why the encoder could not start, or its last error lines.
+    QString details;
+};
+
+// Runs ffmpeg on the `nbImages` images of `repertoire` into `video`, behind a modal progress
+// dialog (parent `parent`). Cancel stops the encoder and removes its unfinished video; the
+// images stay.
+ResultatEncodage encodeVideo(QWidget *parent, const QString &repertoire, const QString &video,
+                             int nbImages);

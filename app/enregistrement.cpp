@@ -1,0 +1,237 @@
+// Recording of the views as numbered JPEG images, one per step, and their assembly into
+// videos by ffmpeg when the recording stops.
+#include "app/caelora.h"
+#include "app/commandwidget.h"
+#include "app/ecrivainimages.h"
+#include "app/encodeurvideo.h"
+#include "sky/starswidget.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QOpenGLWidget>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr int INTERVALLE_CLIGNO_MS = 250;
+// Largest image number: six digits in the file names.
+constexpr int NUM_IMAGE_MAX = 199999;
+// Images waiting for the writer thread (about 2 MB each at 720 x 720).
+constexpr int CAPACITE_FILE_IMAGES = 8;
+// Index of each view in the writer's counts.
+constexpr int INDICE_TERRE = 0;
+constexpr int INDICE_CIEL = 1;
+
+const char *const TEXTE_SANS_FFMPEG =
+    "Pour faire une video avec les images enregistrées télechargez ffmpeg\n"
+    "Exemple de commande pour faire une video avec ffmpeg :\n"
+    "ffmpeg -f image2 -i img%06d.jpg -vcodec mpeg4 -b 3000k video.mp4";
+
+} // namespace
+
+void Caelora::initEnregistrement()
+{
+    connect(commande->boutonRec, &QPushButton::clicked, this, &Caelora::recordSlot);
+    etatCligno = false;
+    timerCligno = new QTimer(this);
+    modeEnregistrement = 0;
+    connect(timerCligno, &QTimer::timeout, this, &Caelora::clignoRecordSlot);
+
+    ecrivain = new EcrivainImages(CAPACITE_FILE_IMAGES, this);
+    // (a report still queued when a new recording has started is stale: the failure is gone)
+    connect(ecrivain, &EcrivainImages::echec, this, [this] {
+        if (modeEnregistrement != 0 && !arretEnCours && ecrivain->enEchec())
+            arreteEnregistrement();
+    });
+
+    vueEnregistreeCiel.bit = 1;
+    vueEnregistreeCiel.titreRepertoire = QStringLiteral("Repertoire enregistrement ciel étoilé ?");
+    vueEnregistreeCiel.nomVideo = QStringLiteral("stars.mp4");
+    vueEnregistreeCiel.questionVideo = QStringLiteral("Voulez-voir la video de la fenêtre Ciel ?");
+    vueEnregistreeCiel.visible = [this] { return starsView && starsView->isVisible(); };
+    vueEnregistreeCiel.capture = [this] { return starsView->imageVue(); };
+    vueEnregistreeCiel.repertoire = &repCiel;
+    vueEnregistreeCiel.numImage = &numImageCiel;
+
+    vueEnregistreeTerre.bit = 2;
+    vueEnregistreeTerre.titreRepertoire =
+        QStringLiteral("Repertoire enregistrement scène spatiale ?");
+    vueEnregistreeTerre.nomVideo = QStringLiteral("terre.mp4");
+    vueEnregistreeTerre.questionVideo =
+        QStringLiteral("Voulez-voir la video de la fenêtre Terre ?");
+    vueEnregistreeTerre.repertoire = &repTerre;
+    vueEnregistreeTerre.numImage = &numImageTerre;
+
+    DialoguesEnregistrement &d = dialoguesEnregistrement;
+    d.choixVues = [] {
+        QMessageBox boite(QMessageBox::Information, QStringLiteral("QUESTION ?"),
+                          QStringLiteral("Voulez-vous enregistrer"), QMessageBox::NoButton,
+                          nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+        QPushButton *ciel = boite.addButton(QStringLiteral("Ciel étoilé"), QMessageBox::ActionRole);
+        QPushButton *terre = boite.addButton(QStringLiteral("Vue Terre"), QMessageBox::ActionRole);
+        QPushButton *deux = boite.addButton(QStringLiteral("Les 2"), QMessageBox::ActionRole);
+        boite.addButton(QMessageBox::Abort);
+        boite.exec();
+        QAbstractButton *b = boite.clickedButton();
+        return b == ciel ? 1 : b == terre ? 2 : b == deux ? 3 : 0;
+    };
+    d.choixRepertoire = [](const QString &titre) {
+        return QFileDialog::getExistingDirectory(
+            nullptr, titre, QStringLiteral("."),
+            QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    };
+    d.question = [this](const QString &texte) {
+        return QMessageBox::question(this, QStringLiteral("Caelora"), texte,
+                                     QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    d.message = [this](QMessageBox::Icon icone, const QString &titre, const QString &texte,
+                       const QString &details) {
+        QMessageBox boite(icone, titre, texte, QMessageBox::Ok, this);
+        if (!details.isEmpty())
+            boite.setDetailedText(details);
+        boite.exec();
+    };
+    d.lecteur = [](const QString &video) {
+        // one argument, no shell; the player's outcome is not checked
+        QProcess lecteur;
+        lecteur.start(QStringLiteral("ffplay"), {video});
+        if (lecteur.waitForStarted())
+            lecteur.waitForFinished(-1);
+    };
+}
+
+void Caelora::branchVueTerre(QOpenGLWidget *vue)
+{
+    if (!vue) {
+        vueEnregistreeTerre.visible = nullptr;
+        vueEnregistreeTerre.capture = nullptr;
+        return;
+    }
+    QPointer<QOpenGLWidget> p(vue);
+    vueEnregistreeTerre.visible = [p] { return p && p->isVisible(); };
+    // the frame buffer read back, without alpha
+    vueEnregistreeTerre.capture = [p] {
+        return p->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    };
+}
+
+void Caelora::recordSlot()
+{
+    if (arretEnCours)
+        return;
+    if (modeEnregistrement == 0)
+        demarreEnregistrement();
+    else
+        arreteEnregistrement();
+}
+
+void Caelora::clignoRecordSlot()
+{
+    etatCligno = !etatCligno;
+    commande->boutonRec->setStyleSheet(etatCligno ? QStringLiteral("background-color : red")
+                                                  : QString());
+}
+
+void Caelora::demarreEnregistrement()
+{
+    const bool relance = commande->enPause == 0;
+    if (relance)
+        commande->playpauseSlot();
+
+    const int choix = dialoguesEnregistrement.choixVues();
+    int mode = 0;
+    for (VueEnregistree *v : {&vueEnregistreeCiel, &vueEnregistreeTerre}) {
+        if (!(choix & v->bit))
+            continue;
+        const QString rep = dialoguesEnregistrement.choixRepertoire(v->titreRepertoire);
+        if (rep.isEmpty())
+            continue;
+        *v->repertoire = QDir(rep).absolutePath();
+        *v->numImage = 1;
+        mode |= v->bit;
+    }
+
+    if (relance)
+        commande->playpauseSlot();
+    if (mode != 0) {
+        ecrivain->demarre();
+        modeEnregistrement = mode;
+        timerCligno->start(INTERVALLE_CLIGNO_MS);
+    }
+}
+
+void Caelora::enregistrePas()
+{
+    if (modeEnregistrement == 0 || arretEnCours)
+        return;
+    if (ecrivain->enEchec()) {
+        arreteEnregistrement();
+        return;
+    }
+    // The Earth view first, then the sky view; a hidden view keeps its number.
+    const struct {
+        VueEnregistree *vue;
+        int indice;
+    } vues[] = {{&vueEnregistreeTerre, INDICE_TERRE}, {&vueEnregistreeCiel, INDICE_CIEL}};
+    for (const auto &e : vues) {
+        VueEnregistree &v = *e.vue;
+        if (!(modeEnregistrement & v.bit) || !v.visible || !v.visible() || !v.capture)
+            continue;
+        const QString fichier = *v.repertoire + QString::asprintf("/img%06d.jpg", *v.numImage);
+        ++*v.numImage;
+        if (!ecrivain->ajoute(e.indice, fichier, v.capture()) || *v.numImage > NUM_IMAGE_MAX) {
+            arreteEnregistrement();
+            return;
+        }
+    }
+}
+
+void Caelora::arreteEnregistrement()
+{
+    arretEnCours = true;
+    // Nothing is captured from here on, even by steps run while the boxes are open.
+    const int mode = modeEnregistrement;
+    modeEnregistrement = 0;
+    timerCligno->stop();
+    etatCligno = false;
+    commande->boutonRec->setStyleSheet(QString());
+    ecrivain->attendVidange();
+
+    DialoguesEnregistrement &d = dialoguesEnregistrement;
+    if (ecrivain->enEchec())
+        d.message(QMessageBox::Warning, QStringLiteral("ERREUR"),
+                  QStringLiteral("Impossible d'écrire l'image %1 :\n%2\n"
+                                 "L'enregistrement est arrêté.")
+                      .arg(QDir::toNativeSeparators(ecrivain->fichierEchec()),
+                           ecrivain->raisonEchec()),
+                  QString());
+
+    if (d.question(QStringLiteral("Avez-vous ffmpeg accessible dans le path ?"))) {
+        if (mode & vueEnregistreeTerre.bit)
+            assembleVideo(vueEnregistreeTerre, INDICE_TERRE);
+        if (mode & vueEnregistreeCiel.bit)
+            assembleVideo(vueEnregistreeCiel, INDICE_CIEL);
+    } else {
+        d.message(QMessageBox::Information, QStringLiteral("Caelora"),
+                  QString::fromUtf8(TEXTE_SANS_FFMPEG), QString());
+    }
+    arretEnCours = false;
+}
+
+void Caelora::assembleVideo(const VueEnregistree &vue, int indice)
+{
+    const ResultatEncodage r =
+        encodeVideo(this, *vue.repertoire, vue.nomVideo, ecrivain->ecrites(indice));
+    if (r.etat == ResultatEncodage::Echoue) {
+        dialoguesEnregistrement.message(QMessageBox::Information, QStringLiteral("Caelora"),
+                                        QStringLiteral("Il y a eu un problème avec ffmpeg"),
+                                        r.details);
+    } else if (r.etat == ResultatEncodage::Reussi
+               && dialoguesEnregistrement.question(vue.questionVideo)) {
+        dialoguesEnregistrement.lecteur(*vue.repertoire + '/' + vue.nomVideo);
+    }
+}

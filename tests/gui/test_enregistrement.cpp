@@ -1,0 +1,689 @@
+// Recording of the views through the running main window: the REC questions and directories,
+// the blinking button, one JPEG per step and per visible recorded view, the stop at the last
+// image number or at the first failed write, and the videos assembled by the real ffmpeg
+// (checked with ffprobe). The Earth view is stood in for by a small OpenGL window whose frame
+// buffer is grabbed. The questions are answered through the recording's hooks, or by clicking
+// the real boxes; the player is never started.
+#include "app/caelora.h"
+#include "app/commandwidget.h"
+#include "sky/starswidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// A top-level OpenGL window of the Earth view's size: dark grey with a red square in the middle.
+class VueTerreTest : public QOpenGLWidget
+{
+public:
+    VueTerreTest() { setWindowTitle("Vue Terre de test"); }
+    QSize sizeHint() const override { return QSize(720, 720); }
+
+protected:
+    void paintGL() override
+    {
+        QOpenGLFunctions *f = context()->functions();
+        f->glDisable(GL_SCISSOR_TEST);
+        f->glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
+        f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        f->glEnable(GL_SCISSOR_TEST);
+        f->glScissor(260, 260, 200, 200);
+        f->glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+        f->glDisable(GL_SCISSOR_TEST);
+    }
+};
+
+struct Message {
+    QMessageBox::Icon icone;
+    QString titre, texte, details;
+};
+
+const QString QUESTION_FFMPEG = QStringLiteral("Avez-vous ffmpeg accessible dans le path ?");
+const QString QUESTION_TERRE = QStringLiteral("Voulez-voir la video de la fenêtre Terre ?");
+const QString QUESTION_CIEL = QStringLiteral("Voulez-voir la video de la fenêtre Ciel ?");
+const QString TITRE_REP_CIEL = QStringLiteral("Repertoire enregistrement ciel étoilé ?");
+const QString TITRE_REP_TERRE = QStringLiteral("Repertoire enregistrement scène spatiale ?");
+const QString PROBLEME = QStringLiteral("Il y a eu un problème avec ffmpeg");
+
+QString image(const QString &rep, int n)
+{
+    return rep + QString::asprintf("/img%06d.jpg", n);
+}
+
+// Numbers of the images "img%06d.jpg" present in a directory, in order.
+QList<int> numeros(const QString &rep)
+{
+    QList<int> n;
+    for (const QString &f : QDir(rep).entryList({"img*.jpg"}, QDir::Files, QDir::Name))
+        n.append(f.mid(3, 6).toInt());
+    return n;
+}
+
+QList<int> suite(int de, int a)
+{
+    QList<int> n;
+    for (int i = de; i <= a; ++i)
+        n.append(i);
+    return n;
+}
+
+// ffprobe's count of decoded frames, size and duration (seconds) of a video.
+struct Sonde {
+    int images = -1, largeur = -1, hauteur = -1;
+    double duree = -1;
+};
+
+Sonde sonde(const QString &video)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=nb_read_frames,width,height:format=duration", "-of",
+                        "default=noprint_wrappers=1", video});
+    Sonde s;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return s;
+    for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const QString v = l.section('=', 1);
+        if (l.startsWith("nb_read_frames="))
+            s.images = v.toInt();
+        else if (l.startsWith("width="))
+            s.largeur = v.toInt();
+        else if (l.startsWith("height="))
+            s.hauteur = v.toInt();
+        else if (l.startsWith("duration="))
+            s.duree = v.toDouble();
+    }
+    return s;
+}
+
+// Mean absolute difference per channel of two images of the same size (0 to 255).
+double ecartMoyen(const QImage &a0, const QImage &b0)
+{
+    const QImage a = a0.convertToFormat(QImage::Format_RGB32);
+    const QImage b = b0.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size())
+        return 1e9;
+    double somme = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            somme += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                + std::abs(qBlue(p) - qBlue(q));
+        }
+    return somme / (3.0 * a.width() * a.height());
+}
+
+// Answers the modal boxes as they come, from a repeating timer: `reponse` gets each new
+// active modal widget and returns true once it has dealt with it.
+class Automate : public QObject
+{
+public:
+    explicit Automate(std::function<bool(QWidget *)> reponse) : reponse(std::move(reponse))
+    {
+        connect(&minuterie, &QTimer::timeout, this, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (w && w != traite && w->isVisible() && this->reponse(w))
+                traite = w;
+        });
+        minuterie.start(20);
+    }
+
+private:
+    std::function<bool(QWidget *)> reponse;
+    QPointer<QWidget> traite;
+    QTimer minuterie;
+};
+
+} // namespace
+
+class TestEnregistrement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startChoosesViewsAndDirectories_data();
+    void startChoosesViewsAndDirectories();
+    void blinksRedEveryQuarterSecond();
+    void recordsBothViewsAndAssemblesVideos();
+    void bothWithSkyHiddenThenShown();
+    void noToEncoderShowsExampleOnly();
+    void lastImageNumberStops_data();
+    void lastImageNumberStops();
+    void failedWriteStopsAndSaysWhy_data();
+    void failedWriteStopsAndSaysWhy();
+    void encoderFailureOncePerView_data();
+    void encoderFailureOncePerView();
+    void cancelStopsEncoderKeepsImages();
+    void realBoxes();
+
+private:
+    // Hooks answering from the fields below and recording what was asked.
+    void branche(Caelora &f);
+    // n steps through the single-step button.
+    void pas(Caelora &f, int n);
+
+    int choix = 0;
+    QMap<QString, QString> repertoires;  // directory dialog caption -> answer
+    QList<bool> reponses;                // answers to the Yes/No questions, in order
+    QStringList questions;
+    QList<Message> messages;
+    QStringList videosJouees;
+    QList<int> pauseAuChoix;             // the panel's enPause when the views were asked
+    QByteArray cheminInitial;
+};
+
+void TestEnregistrement::init()
+{
+    choix = 0;
+    repertoires.clear();
+    reponses.clear();
+    questions.clear();
+    messages.clear();
+    videosJouees.clear();
+    pauseAuChoix.clear();
+    cheminInitial = qgetenv("PATH");
+}
+
+void TestEnregistrement::cleanup()
+{
+    qputenv("PATH", cheminInitial);
+}
+
+void TestEnregistrement::branche(Caelora &f)
+{
+    DialoguesEnregistrement &d = f.dialoguesEnregistrement;
+    d.choixVues = [this, &f] {
+        pauseAuChoix.append(f.commande->enPause);
+        return choix;
+    };
+    d.choixRepertoire = [this](const QString &titre) { return repertoires.value(titre); };
+    d.question = [this](const QString &texte) {
+        questions.append(texte);
+        return reponses.isEmpty() ? false : reponses.takeFirst();
+    };
+    d.message = [this](QMessageBox::Icon i, const QString &t, const QString &x, const QString &dt) {
+        messages.append({i, t, x, dt});
+    };
+    d.lecteur = [this](const QString &video) { videosJouees.append(video); };
+}
+
+void TestEnregistrement::pas(Caelora &f, int n)
+{
+    for (int i = 0; i < n; ++i)
+        QTest::mouseClick(f.commande->boutonUnPas, Qt::LeftButton);
+}
+
+void TestEnregistrement::startChoosesViewsAndDirectories_data()
+{
+    QTest::addColumn<int>("choixVues");
+    QTest::addColumn<bool>("repCiel");
+    QTest::addColumn<bool>("repTerre");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("Abort") << 0 << true << true << 0;
+    QTest::newRow("Ciel étoilé") << 1 << true << true << 1;
+    QTest::newRow("Vue Terre") << 2 << true << true << 2;
+    QTest::newRow("Les 2") << 3 << true << true << 3;
+    QTest::newRow("Les 2, sky directory cancelled") << 3 << false << true << 2;
+    QTest::newRow("Les 2, Earth directory cancelled") << 3 << true << false << 1;
+    QTest::newRow("Les 2, both cancelled") << 3 << false << false << 0;
+}
+
+void TestEnregistrement::startChoosesViewsAndDirectories()
+{
+    QFETCH(int, choixVues);
+    QFETCH(bool, repCiel);
+    QFETCH(bool, repTerre);
+    QFETCH(int, mode);
+    QTemporaryDir ciel, terre;
+    Caelora f;
+    branche(f);
+    choix = choixVues;
+    if (repCiel)
+        repertoires[TITRE_REP_CIEL] = ciel.path();
+    if (repTerre)
+        repertoires[TITRE_REP_TERRE] = terre.path();
+
+    // Started while running: paused for the questions, running again after them.
+    QTest::mouseClick(f.commande->boutonPlay, Qt::LeftButton);
+    QCOMPARE(f.commande->enPause, 0);
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(pauseAuChoix, QList<int>{1});
+    QCOMPARE(f.commande->enPause, 0);
+    QTest::mouseClick(f.commande->boutonPlay, Qt::LeftButton);
+
+    QCOMPARE(f.modeEnregistrement, mode);
+    QCOMPARE(f.timerCligno->isActive(), mode != 0);
+    if (mode & 1) {
+        QCOMPARE(f.repCiel, ciel.path());
+        QCOMPARE(f.numImageCiel, 1);
+    }
+    if (mode & 2) {
+        QCOMPARE(f.repTerre, terre.path());
+        QCOMPARE(f.numImageTerre, 1);
+    }
+    QVERIFY(questions.isEmpty());
+}
+
+void TestEnregistrement::blinksRedEveryQuarterSecond()
+{
+    QTemporaryDir ciel;
+    Caelora f;
+    branche(f);
+    choix = 1;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    QPushButton *rec = f.commande->boutonRec;
+    QTest::mouseClick(rec, Qt::LeftButton);
+    QCOMPARE(f.timerCligno->interval(), 250);
+    QVERIFY(rec->styleSheet().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(rec->styleSheet(), QString("background-color : red"), 1000);
+    QVERIFY(f.etatCligno);
+    QTRY_COMPARE_WITH_TIMEOUT(rec->styleSheet(), QString(), 1000);
+    QVERIFY(!f.etatCligno);
+    QTRY_COMPARE_WITH_TIMEOUT(rec->styleSheet(), QString("background-color : red"), 1000);
+
+    QTest::mouseClick(rec, Qt::LeftButton);  // stop, No to the encoder
+    QCOMPARE(f.modeEnregistrement, 0);
+    QVERIFY(!f.timerCligno->isActive());
+    QVERIFY(rec->styleSheet().isEmpty());
+    QVERIFY(!f.etatCligno);
+}
+
+void TestEnregistrement::recordsBothViewsAndAssemblesVideos()
+{
+    // Names no shell could be handed as they are; the Earth directory's path is longer than
+    // 255 bytes.
+    QTemporaryDir base;
+    const QString ciel = base.path() + "/ciel a  b 'c\" $HOME; `x` é %d & |";
+    QString terre = base.path();
+    for (int i = 0; i < 3; ++i)
+        terre += "/" + QString(60, QChar(0x00e9)) + QString(" $;'\"%1").arg(i);
+    QVERIFY(terre.toLocal8Bit().size() > 255);
+    QVERIFY(QDir().mkpath(ciel));
+    QVERIFY(QDir().mkpath(terre));
+
+    Caelora f;
+    branche(f);
+    VueTerreTest vueTerre;
+    f.branchVueTerre(&vueTerre);
+    f.showStarsSlot();
+    vueTerre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
+    QCOMPARE(f.starsView->size(), QSize(720, 500));
+    QCOMPARE(vueTerre.size(), QSize(720, 720));
+
+    choix = 3;
+    repertoires[TITRE_REP_CIEL] = ciel;
+    repertoires[TITRE_REP_TERRE] = terre;
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.modeEnregistrement, 3);
+    const int N = 10;
+    pas(f, N);
+    const QImage cielAffiche = f.starsView->imageVue();  // the last step's sky
+
+    reponses = {true, true, true};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.modeEnregistrement, 0);
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(questions, (QStringList{QUESTION_FFMPEG, QUESTION_TERRE, QUESTION_CIEL}));
+    // The player gets each video as one argument, the Earth's first.
+    QCOMPARE(videosJouees, (QStringList{terre + "/terre.mp4", ciel + "/stars.mp4"}));
+
+    // One image per step and per view, JPEG at the view's size, numbered from 1.
+    QCOMPARE(numeros(ciel), suite(1, N));
+    QCOMPARE(numeros(terre), suite(1, N));
+    for (int n : {1, N}) {
+        QImageReader c(image(ciel, n)), t(image(terre, n));
+        QCOMPARE(c.format(), QByteArray("jpeg"));
+        QCOMPARE(t.format(), QByteArray("jpeg"));
+        QCOMPARE(c.size(), QSize(720, 500));
+        QCOMPARE(t.size(), QSize(720, 720));
+    }
+    // The sky image is the view's own painting (JPEG loses a little); the Earth image is the
+    // frame buffer: red square in the middle (GL rows from the bottom), dark grey around.
+    QVERIFY(ecartMoyen(QImage(image(ciel, N)), cielAffiche) < 3.0);
+    const QImage t(image(terre, 1));
+    const QColor milieu = t.pixelColor(360, 360), coin = t.pixelColor(10, 10);
+    QVERIFY2(milieu.red() > 230 && milieu.green() < 30 && milieu.blue() < 30,
+             qPrintable(milieu.name()));
+    QVERIFY2(coin.red() < 30 && coin.green() < 30 && coin.blue() < 30, qPrintable(coin.name()));
+
+    // The videos: one frame per image at the encoder's 25 images per second.
+    const double tolSec = 0.04;  // one frame
+    for (const auto &v : {std::make_pair(ciel + "/stars.mp4", QSize(720, 500)),
+                          std::make_pair(terre + "/terre.mp4", QSize(720, 720))}) {
+        const Sonde s = sonde(v.first);
+        QCOMPARE(s.images, N);
+        QCOMPARE(QSize(s.largeur, s.hauteur), v.second);
+        QVERIFY2(std::fabs(s.duree - N / 25.0) <= tolSec, qPrintable(QString::number(s.duree)));
+    }
+}
+
+void TestEnregistrement::bothWithSkyHiddenThenShown()
+{
+    QTemporaryDir ciel, terre;
+    Caelora f;
+    branche(f);
+    VueTerreTest vueTerre;
+    f.branchVueTerre(&vueTerre);
+    vueTerre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
+    choix = 3;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    repertoires[TITRE_REP_TERRE] = terre.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    pas(f, 3);
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    pas(f, 2);
+    vueTerre.hide();
+    pas(f, 1);
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(numeros(terre.path()), suite(1, 5));
+    QCOMPARE(numeros(ciel.path()), suite(1, 3));
+    QCOMPARE(f.numImageTerre, 6);
+    QCOMPARE(f.numImageCiel, 4);
+}
+
+void TestEnregistrement::noToEncoderShowsExampleOnly()
+{
+    QTemporaryDir ciel;
+    Caelora f;
+    branche(f);
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    choix = 1;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    pas(f, 2);
+    reponses = {false};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(questions, QStringList{QUESTION_FFMPEG});
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icone, QMessageBox::Information);
+    QCOMPARE(messages[0].titre, QString("Caelora"));
+    QCOMPARE(messages[0].texte,
+             QString("Pour faire une video avec les images enregistrées télechargez ffmpeg\n"
+                     "Exemple de commande pour faire une video avec ffmpeg :\n"
+                     "ffmpeg -f image2 -i img%06d.jpg -vcodec mpeg4 -b 3000k video.mp4"));
+    QCOMPARE(numeros(ciel.path()), suite(1, 2));
+    QCOMPARE(QDir(ciel.path()).entryList(QDir::Files).size(), 2);  // no video
+    QVERIFY(videosJouees.isEmpty());
+}
+
+void TestEnregistrement::lastImageNumberStops_data()
+{
+    QTest::addColumn<int>("vue");
+    QTest::newRow("sky view") << 1;
+    QTest::newRow("Earth view") << 2;
+}
+
+void TestEnregistrement::lastImageNumberStops()
+{
+    QFETCH(int, vue);
+    QTemporaryDir rep;
+    Caelora f;
+    branche(f);
+    VueTerreTest vueTerre;
+    if (vue == 1) {
+        f.showStarsSlot();
+        QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    } else {
+        f.branchVueTerre(&vueTerre);
+        vueTerre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
+    }
+    choix = vue;
+    repertoires[vue == 1 ? TITRE_REP_CIEL : TITRE_REP_TERRE] = rep.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    int &numero = vue == 1 ? f.numImageCiel : f.numImageTerre;
+    numero = 199998;
+    pas(f, 1);
+    QCOMPARE(f.modeEnregistrement, vue);
+    QVERIFY(questions.isEmpty());
+    pas(f, 1);  // image 199999: the last one
+    QCOMPARE(f.modeEnregistrement, 0);
+    QVERIFY(!f.timerCligno->isActive());
+    QCOMPARE(questions, QStringList{QUESTION_FFMPEG});
+    pas(f, 2);
+    QCOMPARE(numeros(rep.path()), (QList<int>{199998, 199999}));
+}
+
+void TestEnregistrement::failedWriteStopsAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<int>("image");   // number of the image that cannot be written
+    QTest::addColumn<int>("erreur");  // errno of the failure
+    QTest::newRow("a directory in the way") << "dossier" << 2 << EISDIR;
+    QTest::newRow("full disk") << "plein" << 2 << ENOSPC;
+    QTest::newRow("directory removed") << "supprime" << 1 << ENOENT;
+}
+
+void TestEnregistrement::failedWriteStopsAndSaysWhy()
+{
+    QFETCH(QString, cas);
+    QFETCH(int, image);
+    QFETCH(int, erreur);
+    QTemporaryDir base;
+    const QString rep = base.path() + "/images";
+    QVERIFY(QDir().mkdir(rep));
+    if (cas == "dossier")
+        QVERIFY(QDir().mkdir(::image(rep, 2)));
+    else if (cas == "plein")  // the device that is always full
+        QVERIFY(QFile::link("/dev/full", ::image(rep, 2)));
+
+    Caelora f;
+    branche(f);
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    choix = 1;
+    repertoires[TITRE_REP_CIEL] = rep;
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    if (cas == "supprime")
+        QVERIFY(QDir(rep).removeRecursively());
+    pas(f, 3);
+    QTRY_COMPARE(f.modeEnregistrement, 0);
+    QVERIFY(!f.timerCligno->isActive());
+    QVERIFY(f.commande->boutonRec->styleSheet().isEmpty());
+
+    // One box naming the file and the system's reason, then the usual end of a recording
+    // (No to the encoder: the example command).
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0].icone, QMessageBox::Warning);
+    QCOMPARE(messages[0].titre, QString("ERREUR"));
+    QCOMPARE(messages[0].texte, QString("Impossible d'écrire l'image %1 :\n%2\n"
+                                        "L'enregistrement est arrêté.")
+                                    .arg(::image(rep, image),
+                                         QString::fromLocal8Bit(std::strerror(erreur))));
+    QCOMPARE(questions, QStringList{QUESTION_FFMPEG});
+    QVERIFY(messages[1].texte.startsWith("Pour faire une video"));
+
+    // Nothing after the failed image; the failed image itself is not left half written.
+    pas(f, 2);
+    if (cas != "supprime") {
+        QCOMPARE(numeros(rep), QList<int>{1});
+        QVERIFY(!QFileInfo::exists(::image(rep, 3)));
+    } else {
+        QVERIFY(!QFileInfo::exists(rep));
+    }
+}
+
+void TestEnregistrement::encoderFailureOncePerView_data()
+{
+    QTest::addColumn<bool>("ffmpegAbsent");
+    QTest::newRow("no image to assemble") << false;
+    QTest::newRow("ffmpeg not in the path") << true;
+}
+
+void TestEnregistrement::encoderFailureOncePerView()
+{
+    QFETCH(bool, ffmpegAbsent);
+    QTemporaryDir ciel, terre, vide;
+    Caelora f;
+    branche(f);
+    if (ffmpegAbsent) {
+        // with images, so that only the missing program can fail
+        f.showStarsSlot();
+        QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+        qputenv("PATH", vide.path().toLocal8Bit());
+    }
+    choix = 3;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    repertoires[TITRE_REP_TERRE] = terre.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    pas(f, 2);
+    reponses = {true};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(questions, QStringList{QUESTION_FFMPEG});  // no offer to play
+    QCOMPARE(messages.size(), 2);
+    for (const Message &m : messages) {
+        QCOMPARE(m.titre, QString("Caelora"));
+        QCOMPARE(m.texte, PROBLEME);
+        if (ffmpegAbsent)
+            QVERIFY2(m.details.startsWith("Impossible de lancer ffmpeg : "), qPrintable(m.details));
+        else  // ffmpeg's own words about the missing images, and its status
+            QVERIFY2(m.details.contains("img%06d.jpg") && m.details.contains("ffmpeg a rendu le code"),
+                     qPrintable(m.details));
+    }
+    QVERIFY(messages[0].details.contains(terre.path()) || ffmpegAbsent);
+    QVERIFY(messages[1].details.contains(ciel.path()) || ffmpegAbsent);
+    QVERIFY(!QFileInfo::exists(ciel.path() + "/stars.mp4"));
+    QVERIFY(!QFileInfo::exists(terre.path() + "/terre.mp4"));
+    if (ffmpegAbsent)
+        QCOMPARE(numeros(ciel.path()), suite(1, 2));
+}
+
+void TestEnregistrement::cancelStopsEncoderKeepsImages()
+{
+    // The real encoder, slowed to 25 images per second of input so that it is still running
+    // when Cancel is clicked.
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    QVERIFY(!ffmpeg.isEmpty());
+    QTemporaryDir outils, ciel;
+    QFile script(outils.path() + "/ffmpeg");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QString("#!/bin/sh\nexec '%1' -re \"$@\"\n").arg(ffmpeg).toLocal8Bit());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", outils.path().toLocal8Bit() + ":" + cheminInitial);
+
+    Caelora f;
+    branche(f);
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    choix = 1;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    const int N = 60;
+    pas(f, N);
+
+    int maximum = -1, valeur = -1;
+    Automate automate([&](QWidget *w) {
+        auto *d = qobject_cast<QProgressDialog *>(w);
+        if (!d || d->value() <= 0)
+            return false;  // wait for the encoder's first reports
+        maximum = d->maximum();
+        valeur = d->value();
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            QTest::mouseClick(b, Qt::LeftButton);  // its only button: Cancel
+        return true;
+    });
+    reponses = {true, true};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(maximum, N);
+    QVERIFY2(valeur > 0 && valeur < N, qPrintable(QString::number(valeur)));
+    QCOMPARE(questions, QStringList{QUESTION_FFMPEG});  // no offer to play
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(numeros(ciel.path()), suite(1, N));
+    QVERIFY(!QFileInfo::exists(ciel.path() + "/stars.mp4"));
+    QCOMPARE(f.modeEnregistrement, 0);
+}
+
+void TestEnregistrement::realBoxes()
+{
+    // The standard boxes, clicked: the views question, the encoder question and the failure
+    // box, whose details hold ffmpeg's words (no image was recorded: both views hidden).
+    QTemporaryDir ciel, terre;
+    Caelora f;
+    f.dialoguesEnregistrement.choixRepertoire = [&](const QString &titre) {
+        return titre == TITRE_REP_CIEL ? ciel.path() : terre.path();
+    };
+    QString titre, texte;
+    QStringList boutons;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    QStringList details;
+    bool abandon = true;
+    Automate automate([&](QWidget *w) {
+        auto *b = qobject_cast<QMessageBox *>(w);
+        if (!b)
+            return false;
+        if (b->windowTitle() == "QUESTION ?") {
+            titre = b->windowTitle();
+            texte = b->text();
+            icone = b->icon();
+            boutons.clear();
+            for (QAbstractButton *x : b->buttons())
+                boutons.append(b->standardButton(x) == QMessageBox::Abort ? QString("Abort")
+                               : b->buttonRole(x) == QMessageBox::ActionRole ? x->text()
+                                                                             : QString("?"));
+            const QString cible = abandon ? QString() : QString("Les 2");
+            for (QAbstractButton *x : b->buttons())
+                if (cible.isEmpty() ? b->standardButton(x) == QMessageBox::Abort
+                                    : x->text() == cible)
+                    QTest::mouseClick(x, Qt::LeftButton);
+        } else if (b->text() == QUESTION_FFMPEG) {
+            QTest::mouseClick(b->button(QMessageBox::Yes), Qt::LeftButton);
+        } else if (b->text() == PROBLEME) {
+            details.append(b->detailedText());
+            QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton);
+        } else {
+            return false;
+        }
+        return true;
+    });
+
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(titre, QString("QUESTION ?"));
+    QCOMPARE(texte, QString("Voulez-vous enregistrer"));
+    QCOMPARE(icone, QMessageBox::Information);
+    boutons.sort();
+    QCOMPARE(boutons, (QStringList{"Abort", "Ciel étoilé", "Les 2", "Vue Terre"}));
+    QCOMPARE(f.modeEnregistrement, 0);
+    QVERIFY(!f.timerCligno->isActive());
+
+    abandon = false;
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.modeEnregistrement, 3);
+    pas(f, 2);
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.modeEnregistrement, 0);
+    QCOMPARE(details.size(), 2);
+    QVERIFY2(details[0].contains(terre.path() + "/img%06d.jpg"), qPrintable(details[0]));
+    QVERIFY2(details[1].contains(ciel.path() + "/img%06d.jpg"), qPrintable(details[1]));
+}
+
+QTEST_MAIN(TestEnregistrement)
+#include "test_enregistrement.moc"
