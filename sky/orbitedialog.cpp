@@ -42,6 +42,8 @@ OrbiteDialog::OrbiteDialog(Caelora *fenetre, ConfDialog *conf)
     ui->lineEdit_nom->setMaxLength(NOM_OCTETS_MAX);
     ui->plainTextEdit_rapport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setDate(mainWindow->tCourant);
+    // closes with the configuration it was opened from (and so with the main window)
+    connect(confDialog, &QDialog::finished, this, &QWidget::hide);
 }
 
 OrbiteDialog::~OrbiteDialog()

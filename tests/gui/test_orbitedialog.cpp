@@ -160,6 +160,9 @@ void TestOrbiteDialog::ouvertureDepuisLaConfiguration()
     QTest::mouseClick(conf->findChild<QPushButton *>("pushButton_concevoirOrbite"), Qt::LeftButton);
     QVERIFY(dialogue->isVisible());
     QCOMPARE(conf->findChildren<OrbiteDialog *>().size(), 1);
+    // closing the configuration, as closing the main window does, closes the designer too
+    conf->close();
+    QVERIFY(!dialogue->isVisible());
 }
 
 // Under a French locale the fields still read and show a decimal point.
