@@ -13,7 +13,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdarg>
 #include <initializer_list>
+#include <string>
+
+#include <locale.h>
 
 namespace {
 
@@ -130,6 +134,50 @@ void cycleRepetition(double q, int &jours, int &orbites)
         }
     }
     orbites = tronqueInt(std::floor(jours * q + 0.5));
+}
+
+constexpr double TOLERANCE_KEPLER_SGP = 1e-13;   // rad, correction that ends the SGP Kepler solve
+constexpr int PASSES_KEPLER_SGP = 60;            // enough for Newton to converge up to e = 0.999
+constexpr double PAS_KEPLER_SGP_MAX = 0.95;      // rad, largest Newton correction (no overshoot)
+constexpr double EXC_SGP_MIN = 1e-7;             // eccentricity floor of the SGP state
+constexpr double UN_MOINS_E2_SGP = 0.99999999999999;  // 1 - e^2 taken at that floor
+constexpr double UN_PLUS_COS_I_MIN = 1.5e-12;    // floor of 1 + cos i (retrograde equatorial orbits)
+constexpr double PARABOLE_RELATIF = 1e-14;       // 1/a within this part of 2/r: parabolic, to rounding
+constexpr double PARALLELE_RELATIF = 1e-13;      // |R x V| within this part of |R||V|: parallel
+constexpr int PASSES_HELIO = 10;                 // passes of the sun-synchronous design
+constexpr double TOLERANCE_HELIO = 1e-13;        // change of cos i that ends them
+
+const char *const MESSAGE_NON_ELLIPTIQUE = "Erreur constructeur d'orbite : Orbite non elliptique !";
+
+// Numbers written with a decimal point while it lives, whatever the process locale.
+class NumeriqueC
+{
+public:
+    NumeriqueC() : c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr))), avant(c ? uselocale(c) : nullptr) {}
+    ~NumeriqueC()
+    {
+        if (c) {
+            uselocale(avant);
+            freelocale(c);
+        }
+    }
+    NumeriqueC(const NumeriqueC &) = delete;
+    NumeriqueC &operator=(const NumeriqueC &) = delete;
+
+private:
+    locale_t c;
+    locale_t avant;
+};
+
+// Appends a printf-formatted line to texte.
+__attribute__((format(printf, 2, 3))) void ajoute(std::string &texte, const char *format, ...)
+{
+    char ligne[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(ligne, sizeof ligne, format, args);
+    va_end(args);
+    texte += ligne;
 }
 
 } // namespace
@@ -308,4 +356,326 @@ void SatGeo::etat(double t, double precision)
 
     v3_scale(&position, distance, &rho);
     m3_mulv(&vitesse, &matNoeudInc, &vitNoeudLocal);
+}
+
+// ---------------------------------------------------------------- further constructions
+
+// Quasi-circular parameters: e and w from (e cos w, e sin w), the mean anomaly from the true
+// anomaly u0 - w through the eccentric anomaly.
+int SatGeo::setCirculaire(double a, double h, double k, double i, double noeud0, double u0, double epoque,
+                          const char *nomSat)
+{
+    const double e = std::hypot(h, k);
+    // the direction of the eccentricity vector is the perigee whenever there is one
+    const double w = (h != 0.0 || k != 0.0) ? std::atan2(k, h) : 0.0;
+    const double n = std::sqrt(MU_TERRE / (a * a * a));
+    double m0 = 0.0;
+    if (e < 1.0) {
+        const double v = u0 - w;
+        const double unPlusECosV = 1.0 + e * std::cos(v);
+        const double E = std::atan2(std::sqrt(1.0 - e * e) * std::sin(v) / unPlusECosV,
+                                    (std::cos(v) + e) / unPlusECosV);
+        m0 = E - e * std::sin(E);
+    }
+    const double ancienP = nPoint, ancienP2 = nPoint2;
+    nPoint = 0.0;
+    nPoint2 = 0.0;
+    if (set(nomSat, n, e, i, w, noeud0, m0, epoque))
+        return 1;
+    nPoint = ancienP;
+    nPoint2 = ancienP2;
+    return 0;
+}
+
+// Position and velocity to elements. The eccentricity comes from its two components
+// e cos E = 1 - r/a and e sin E = R.V / sqrt(a mu), exact down to circular orbits; the
+// argument of latitude from the in-plane axes, so that equatorial orbits, direct or
+// retrograde, need no special case beyond the node.
+int SatGeo::setPosVit(const char *nomSat, double epoque, const Vec3 &R, const Vec3 &V)
+{
+    const double composantes[6] = {R.x, R.y, R.z, V.x, V.y, V.z};
+    bool elliptique = std::all_of(std::begin(composantes), std::end(composantes),
+                                  [](double x) { return std::isfinite(x); });
+    const double r = v3_norm(&R);
+    const double v = v3_norm(&V);
+    const double inverseA = 2.0 / r - v * v / MU_TERRE;
+    Vec3 moment;
+    v3_cross(&moment, &R, &V);
+    const double h = v3_norm(&moment);
+    elliptique = elliptique && r > 0.0 && std::isfinite(r) && std::isfinite(v)
+                 && inverseA > PARABOLE_RELATIF * 2.0 / r && h > PARALLELE_RELATIF * r * v;
+    const double a = 1.0 / inverseA;
+    const double racineAMu = std::sqrt(a * MU_TERRE);
+    const double eCosE = 1.0 - r / a;
+    const double eSinE = v3_dot(&R, &V) / racineAMu;
+    const double e = std::hypot(eCosE, eSinE);
+    const double m = h * h / (a * MU_TERRE);  // 1 - e^2
+    elliptique = elliptique && m > 0.0 && e < 1.0 && std::isfinite(a);
+    if (!elliptique) {
+        std::fputs(MESSAGE_NON_ELLIPTIQUE, stderr);
+        std::fflush(stderr);
+        return 0;
+    }
+
+    const double s = std::hypot(moment.x, moment.y);  // |h| sin i, exactly 0 for an equatorial orbit
+    const double sinI = s / h, cosI = moment.z / h;
+    const double i = std::atan2(s, moment.z);
+    const double sinO = s > 0.0 ? moment.x / s : 0.0;
+    const double cosO = s > 0.0 ? -moment.y / s : 1.0;
+    const double noeud0 = std::atan2(sinO, cosO);
+    Vec3 rho;
+    v3_scale(&rho, 1.0 / r, &R);
+    // node direction (cos O, sin O, 0) and the in-plane axis 90 deg ahead of it
+    const double cosU = cosO * rho.x + sinO * rho.y;
+    const double sinU = cosI * (cosO * rho.y - sinO * rho.x) + sinI * rho.z;
+    const double n = racineAMu / (a * a);
+
+    double m0, w;
+    if (e > 0.0) {
+        const double E = std::atan2(eSinE, eCosE);
+        m0 = E - eSinE;
+        const double K = 1.0 - eCosE;
+        const double cosV = (eCosE / e - e) / K;
+        const double sinV = std::sqrt(1.0 - e * e) * (eSinE / e) / K;
+        w = std::atan2(cosV * sinU - sinV * cosU, cosV * cosU + sinV * sinU);
+    } else {
+        m0 = std::atan2(sinU, cosU);
+        w = 0.0;
+    }
+    const double ancienP = nPoint, ancienP2 = nPoint2;
+    nPoint = 0.0;
+    nPoint2 = 0.0;
+    if (set(nomSat, n, e, i, w, noeud0, m0, epoque))
+        return 1;
+    nPoint = ancienP;
+    nPoint2 = ancienP2;
+    return 0;
+}
+
+// Sun-synchronism of a circular orbit of mean motion n: cos i = -(m / n)^(7/3). The mean
+// motion is sought for which n + dw/dt gives N nodal revolutions in D days.
+int SatGeo::setHelio(const char *nomSat, int jours, int orbites, double heure, double date)
+{
+    const char *nomCourant = nomSat ? nomSat : nom;
+    if (jours <= 0) {
+        signaleRefus(nomCourant, "jours du cycle non positifs", jours);
+        return 0;
+    }
+    if (orbites <= 0) {
+        signaleRefus(nomCourant, "orbites du cycle non positives", orbites);
+        return 0;
+    }
+    if (!std::isfinite(heure) || !std::isfinite(date)) {
+        signaleRefus(nomCourant, "valeur non finie", std::isfinite(heure) ? date : heure);
+        return 0;
+    }
+    computeSun(date + jul2deltaET(date + JJ2000), PRECISION_EPOQUE);
+    const double alphaSoleil = sunRa;
+
+    const double h = VIT_SOLEIL_MOYENNE;
+    const double l = (2.0 / 3.0) * h / J2_TERRE;
+    const double muSurRe3 = MU_TERRE / (TERRE_RAYON_EQ_M * TERRE_RAYON_EQ_M * TERRE_RAYON_EQ_M);
+    const double m = std::pow(l * l * l * muSurRe3 * muSurRe3, 1.0 / 7.0);
+    const double o = DEUX_PI * orbites / (SECONDES_PAR_JOUR * jours);
+    double t = o, precedent = 0.0, f = 0.0, x = 0.0;
+    for (int passe = 1; passe <= PASSES_HELIO; ++passe) {
+        f = std::pow(m / t, 7.0 / 3.0);
+        x = -f;
+        if (std::fabs(x - precedent) <= TOLERANCE_HELIO || passe == PASSES_HELIO)
+            break;
+        t = o - (1.0 - 5.0 * x * x) * (0.5 * h) / x;
+        precedent = x;
+    }
+    if (x < -1.0) {
+        x = -1.0;
+        f = 1.0;
+    }
+    const double i = std::acos(x);
+    const double n = m / std::pow(f, 3.0 / 7.0);
+    const double noeud0 = (heure / HEURES_PAR_JOUR - 0.5) * DEUX_PI + alphaSoleil;
+
+    const double ancienP = nPoint, ancienP2 = nPoint2;
+    nPoint = 0.0;
+    nPoint2 = 0.0;
+    if (set(nomSat, n, 0.0, i, 0.0, noeud0, 0.0, date * SECONDES_PAR_JOUR))
+        return 1;
+    nPoint = ancienP;
+    nPoint2 = ancienP2;
+    return 0;
+}
+
+// ---------------------------------------------------------------- SGP state
+
+// Spacetrack Report No. 3 (Hoots and Roehrich, 1980), model SGP of Hilton and Kuhlman, in
+// metres and seconds. Departures: the constants of this model, an eccentricity floor of
+// 1e-7, Kepler's equation solved to convergence, 1 + cos i floored for retrograde
+// equatorial orbits, and the angular velocity of the orbital frame including the turning of
+// the node and inclination by the short-period terms.
+void SatGeo::etatSGP(double t, double precision)
+{
+    const double dt = t - t0;
+    dateEtat = t;
+    const double d1 = delta1;
+    const double a0 = demiAxe * (1.0 - d1 / 3.0 - d1 * d1 - (134.0 / 81.0) * d1 * d1 * d1);
+    const double p0 = a0 * (1.0 - exc * exc);
+    const double q0 = a0 * (1.0 - exc);
+    const double k0 = mouvMoy * J2_RE2 / (p0 * p0);
+    const double cos2I = cosI * cosI;
+    const double vitNoeudSGP = -1.5 * k0 * cosI;
+    const double vitPerigeeSGP = 0.75 * k0 * (5.0 * cos2I - 1.0);
+
+    double nt = mouvMoy + dt * (2.0 * nPoint + 3.0 * dt * nPoint2);
+    double a = a0 * std::cbrt((mouvMoy / nt) * (mouvMoy / nt));
+    if (!(nt > 0.0) || !std::isfinite(a)) {  // far from the epoch the drag polynomial gives no orbit
+        nt = mouvMoy;
+        a = a0;
+    }
+    double e = 1.0 - q0 / a;
+    double unMoinsE2 = 1.0 - e * e;
+    if (e < EXC_SGP_MIN) {
+        e = EXC_SGP_MIN;
+        unMoinsE2 = UN_MOINS_E2_SGP;
+    }
+    const double p = a * unMoinsE2;
+
+    noeudT = noeud + vitNoeudSGP * dt;
+    omegaT = omega + vitPerigeeSGP * dt;
+    anomalieMoyT = M0 + dt * (mouvMoy + dt * (nPoint + dt * nPoint2));
+    const double Ls = anomalieMoyT + omegaT + noeudT;
+
+    // long-period terms (J3)
+    const double j3j2Rep = J3_TERRE / J2_TERRE * TERRE_RAYON_EQ_M / p;
+    const double ayNL = -0.5 * j3j2Rep * sinI;
+    const double axNSL = e * std::cos(omegaT);
+    const double ayNSL = e * std::sin(omegaT) + ayNL;
+    const double L = Ls - 0.25 * j3j2Rep * axNSL * sinI * (3.0 + 5.0 * cosI)
+                              / std::max(1.0 + cosI, UN_PLUS_COS_I_MIN);
+
+    // Kepler's equation for E + w: x + ayNSL cos x - axNSL sin x = U
+    const double U = angle_mod_sym(L - noeudT, DEUX_PI);
+    double x = U, sinX = std::sin(x), cosX = std::cos(x);
+    for (int passe = 0; passe < PASSES_KEPLER_SGP; ++passe) {
+        double correction = (U - ayNSL * cosX + axNSL * sinX - x) / (1.0 - ayNSL * sinX - axNSL * cosX);
+        if (std::fabs(correction) < TOLERANCE_KEPLER_SGP)
+            break;
+        correction = std::clamp(correction, -PAS_KEPLER_SGP_MAX, PAS_KEPLER_SGP_MAX);
+        x += correction;
+        sinX = std::sin(x);
+        cosX = std::cos(x);
+    }
+
+    const double eCosE = axNSL * cosX + ayNSL * sinX;
+    const double eSinE = axNSL * sinX - ayNSL * cosX;
+    const double eL2 = axNSL * axNSL + ayNSL * ayNSL;
+    const double pL = a * (1.0 - eL2);
+    const double unMoinsECosE = 1.0 - eCosE;
+    const double r = a * unMoinsECosE;
+    const double rPoint = RACINE_MU_TERRE * std::sqrt(a) * eSinE / r;
+    const double rVPoint = RACINE_MU_TERRE * std::sqrt(pL) / r;
+    const double racineL = std::sqrt(1.0 - eL2);
+    const double sinU = a / r * (sinX - ayNSL - axNSL * eSinE / (1.0 + racineL));
+    const double cosU = a / r * (cosX - axNSL + ayNSL * eSinE / (1.0 + racineL));
+    const double u = std::atan2(sinU, cosU);
+
+    // short-period terms (J2)
+    const double kL = J2_RE2 / (pL * pL);
+    const double sin2U = std::sin(2.0 * u), cos2U = std::cos(2.0 * u);
+    const double cU = 0.125 * kL * (7.0 * cos2I - 1.0);
+    const double cNoeud = 0.75 * kL * cosI;
+    const double cIncl = 0.75 * kL * sinI * cosI;
+    distance = r + 0.25 * kL * pL * sinI * sinI * cos2U;
+    const double uk = u - cU * sin2U;
+    const double noeudK = noeudT + cNoeud * sin2U;
+    const double inclK = incl + cIncl * cos2U;
+    argLatitude = uk;
+    anomalieVraie = uk - omegaT;
+
+    const double sinUk = std::sin(uk), cosUk = std::cos(uk);
+    const Vec3 vitNoeudLocal{rPoint * cosUk - rVPoint * sinUk, rPoint * sinUk + rVPoint * cosUk, 0.0};
+    Mat3 rotNoeud, rotIncl;
+    m3_mul(&matNoeudInc, m3_rotz(&rotNoeud, noeudK), m3_rotx(&rotIncl, inclK));
+    const Mat3 Um{{-sinUk, cosUk, 0.0, 0.0, 0.0, 1.0, cosUk, sinUk, 0.0}};
+    m3_mul(&repereOrbital, &matNoeudInc, &Um);
+    const Vec3 rho{repereOrbital.m[6], repereOrbital.m[7], repereOrbital.m[8]};
+
+    // Angular velocity of repereOrbital = rotz(noeudK) rotx(inclK) U(uk): the rate of uk about
+    // the orbit normal, of inclK about the node line, of noeudK about the pole.
+    const double vitU = nt * racineL / (unMoinsECosE * unMoinsECosE) + vitPerigeeSGP;
+    const double vitUk = vitU * (1.0 - 2.0 * cU * cos2U);
+    const double vitNoeudK = vitNoeudSGP + 2.0 * cNoeud * cos2U * vitU;
+    const double vitInclK = -2.0 * cIncl * sin2U * vitU;
+    const double *M = matNoeudInc.m;
+    vitRotation = Vec3{vitUk * M[6] + vitInclK * M[0], vitUk * M[7] + vitInclK * M[1],
+                       vitUk * M[8] + vitInclK * M[2] + vitNoeudK};
+
+    ascDroite = std::atan2(rho.y, rho.x);
+    latitude = std::asin(std::clamp(rho.z, -1.0, 1.0));
+    updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
+    m3_tmul(&repereTerrestre, &earthRot, &repereOrbital);
+    longitude = std::atan2(repereTerrestre.m[7], repereTerrestre.m[6]);
+    v3_scale(&position, distance, &rho);
+    m3_mulv(&vitesse, &matNoeudInc, &vitNoeudLocal);
+}
+
+// ---------------------------------------------------------------- reports
+
+QString SatGeo::texteOrbite() const
+{
+    const NumeriqueC c;
+    std::string t;
+    ajoute(t, "\nParametres orbitaux du satellite %s  dans Rc\n", nom);
+    ajoute(t, "Date t0 des par.   : %lf  s/J2000\n", t0);
+    ajoute(t, "Anomalie moy. à t0 : %lf dg\n", rad2deg(M0));
+    ajoute(t, "Inclinaison        : %.4lf dg\n", rad2deg(incl));
+    ajoute(t, "Excentricite       : %lg\n", exc);
+    ajoute(t, "Asc. Droite NA.    : %.4lf dg\n", rad2deg(noeud));
+    ajoute(t, "Arg. perigee       : %.4lf dg\n", rad2deg(omega));
+    ajoute(t, "Mouvement moyen    : %lf tr/j\n", mouvMoy / TOUR_PAR_JOUR_EN_RAD_S);
+    ajoute(t, "Demi-grand axe     : %.6lf km\n", demiAxe / KM_EN_M);
+    ajoute(t, "Altitude           : %.6lf km\n", (demiAxe - TERRE_RAYON_EQ_M) / KM_EN_M);
+    ajoute(t, "Vit. AscDrNA       : %lg rd/s\n", vitNoeud);
+    ajoute(t, "Vit. Arg.Perigee   : %lg rd/s\n", vitPerigee);
+    ajoute(t, "Orbite heliosyncrone a %.2lf %% pres\n",
+           std::fabs((vitNoeud - VIT_SOLEIL_MOYENNE) / VIT_SOLEIL_MOYENNE) * 100.0);
+    ajoute(t, "La periode de repetitivite est de %d  jours\n", joursCycle);
+    ajoute(t, "Elle met en jeu %d orbites\n", orbitesCycle);
+    ajoute(t, "Le rendez-vous a lieu a %.1lf secondes pres\n",
+           orbitesCycle * periodeNodale - joursCycle * SECONDES_PAR_JOUR);
+    t += noeudNuit ? "Le noeud ascendant est cote nuit\n" : "Le noeud ascendant est cote jour\n";
+    return QString::fromStdString(t);
+}
+
+// Mean anomaly, true anomaly and argument of latitude are shown within one turn.
+QString SatGeo::texteEtat() const
+{
+    const NumeriqueC c;
+    std::string t;
+    char date[DATE_TEXTE_TAILLE], vecteur[V3_FORMAT_TAILLE];
+    ajoute(t, "\nEtat du satellite %s dans Rc le %s\n", nom,
+           jul2str(date, dateEtat / SECONDES_PAR_JOUR + JJ2000));
+    ajoute(t, "Distance Terre-Sat : %lf km\n", distance / KM_EN_M);
+    ajoute(t, "Anomalie moy.      : %lf dg\n", rad2deg(angle_mod(anomalieMoyT, DEUX_PI)));
+    ajoute(t, "Anomalie vraie.    : %lf dg\n", rad2deg(angle_mod(anomalieVraie, DEUX_PI)));
+    ajoute(t, "Position sur orbite: %lf dg\n", rad2deg(angle_mod(argLatitude, DEUX_PI)));
+    Vec3 v;
+    ajoute(t, "Position/Rc        : %s km\n", v3_format(vecteur, v3_scale(&v, 1.0 / KM_EN_M, &position), 10, 3));
+    ajoute(t, "Ascension droite   : %lf dg\n", rad2deg(ascDroite));
+    ajoute(t, "Longitude          : %lf dg\n", rad2deg(longitude));
+    ajoute(t, "Latitude           : %lf dg\n", rad2deg(latitude));
+    ajoute(t, "Vitesse trans./ Rc : %s m/s\n", v3_format(vecteur, &vitesse, 10, 3));
+    ajoute(t, "Vit. rot. dans Rc  : %s tr/j\n",
+           v3_format(vecteur, v3_scale(&v, 1.0 / TOUR_PAR_JOUR_EN_RAD_S, &vitRotation), 7, 3));
+    return QString::fromStdString(t);
+}
+
+void SatGeo::afficheOrbite() const
+{
+    std::fputs(texteOrbite().toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void SatGeo::afficheEtat() const
+{
+    std::fputs(texteEtat().toUtf8().constData(), stdout);
+    std::fflush(stdout);
 }

@@ -5,7 +5,10 @@
 // Instants are seconds of the simulated clock (UTC) from J2000.0; angles in radians,
 // lengths in metres, positions in the equatorial frame of date Rc.
 #include "astro/constantes.h"
+#include "astro/reperes.h"
 #include "astro/vecmat.h"
+
+#include <QString>
 
 #include <limits>
 
@@ -18,6 +21,10 @@ inline constexpr double J2_RE2 = 44042306670.680725;        // m^2, J2_TERRE * T
 inline constexpr double TOUR_PAR_JOUR_EN_RAD_S = DEUX_PI / SECONDES_PAR_JOUR;  // rad/s per rev/day
 inline constexpr int CYCLE_MAX_JOURS = 31;                  // longest ground-track cycle searched, days
 inline constexpr double PRECISION_EPOQUE = 1e-6;            // rad, precision of the state at epoch
+inline constexpr double J3_TERRE = -2.54e-6;                // third zonal harmonic of the Earth (SGP state)
+inline constexpr double RACINE_MU_TERRE = 19964980.385665296;  // m^1.5/s, sqrt(MU_TERRE)
+// rad/s, mean motion of the Sun (one tropical year), the node rate of a sun-synchronous orbit
+inline constexpr double VIT_SOLEIL_MOYENNE = DEUX_PI / (ANNEE_TROPIQUE_JOURS * SECONDES_PAR_JOUR);
 
 class SatGeo
 {
@@ -84,4 +91,36 @@ public:
     // Brings the state to instant t (s from J2000.0, UTC); nothing when t equals dateEtat.
     // precision (rad) decides whether the Earth's rotation is recomputed for t.
     void etat(double t, double precision);
+
+    // Sets the satellite from quasi-circular parameters: semi-major axis a (m), h = e cos w
+    // and k = e sin w, inclination i, node noeud0 and argument of latitude u0 at the epoch
+    // (rad), epoch (s from J2000.0), name (may be null). Returns 1, or 0 with a message and
+    // the object unchanged when the elements are refused (see set).
+    int setCirculaire(double a, double h, double k, double i, double noeud0, double u0, double epoque,
+                      const char *nomSat);
+
+    // Sets the satellite from its position R (m) and velocity V (m/s) in Rc at the epoch
+    // (s from J2000.0). Returns 1, or 0 when the motion is not an ellipse (escape velocity,
+    // R and V parallel, a zero or non-finite vector): message on stderr, object unchanged.
+    int setPosVit(const char *nomSat, double epoque, const Vec3 &R, const Vec3 &V);
+
+    // Designs a circular sun-synchronous orbit that repeats its ground track after `orbites`
+    // orbits in `jours` days, its ascending node at local solar time `heure` (h), on `date`
+    // (days from J2000.0). When no inclination is sun-synchronous for that pair (cos i would
+    // be below -1) the orbit is set with i = 180 deg. Returns 1, or 0 with a message and the
+    // object unchanged for a non-positive count or a non-finite hour or date.
+    // Moves the shared Sun state to the date.
+    int setHelio(const char *nomSat, int jours, int orbites, double heure, double date);
+
+    // State at t (s from J2000.0, UTC) by the SGP model (Spacetrack Report No. 3) with its
+    // J3 long-period and J2 short-period terms; always recomputed.
+    void etatSGP(double t, double precision);
+
+    // The elements and orbit characteristics (sun-synchronism, repetition cycle, side of the
+    // node), and the state, as report texts; afficheOrbite and afficheEtat print them on
+    // the standard output. Numbers are written with a decimal point whatever the locale.
+    QString texteOrbite() const;
+    QString texteEtat() const;
+    void afficheOrbite() const;
+    void afficheEtat() const;
 };

@@ -6,6 +6,7 @@
 #include "astro/reperes.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
+#include "sky/orbitedialog.h"
 #include "sky/projection.h"
 
 #include <QFile>
@@ -259,4 +260,18 @@ void ConfDialog::on_horizontalSliderPrecision_valueChanged(int value)
 {
     mainWindow->precision = std::pow(10.0, PRECISION_SLIDER_0 - value / CRANS_PAR_DECADE);
     ui->labelPrecision->setText(textePrecision(mainWindow->precision));
+}
+
+// ---------------------------------------------------------------- orbit design
+
+// The designer opens at the current instant the first time, then keeps what was typed.
+void ConfDialog::on_pushButton_concevoirOrbite_clicked()
+{
+    if (loading)
+        return;
+    if (!orbiteDialog)
+        orbiteDialog = new OrbiteDialog(mainWindow, this);
+    orbiteDialog->show();
+    orbiteDialog->raise();
+    orbiteDialog->activateWindow();
 }

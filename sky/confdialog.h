@@ -8,6 +8,7 @@
 #include <functional>
 
 class Caelora;
+class OrbiteDialog;
 class QStringListModel;
 
 namespace Ui {
@@ -32,6 +33,7 @@ public:
     Caelora *mainWindow;
     QStringListModel *tleModel = nullptr;
     QStringListModel *satModel = nullptr;
+    OrbiteDialog *orbiteDialog = nullptr;  // "Concevoir une orbite", built on first use
 
     // Asks the user for a file to open, given the dialog's caption; returns its name, or an
     // empty name when cancelled. The real file dialog by default.
@@ -50,6 +52,7 @@ public slots:
     void on_pushButton_AddSatsfromTle_clicked();
     void on_pusButton_OterSats_clicked();
     void on_horizontalSliderPrecision_valueChanged(int value);
+    void on_pushButton_concevoirOrbite_clicked();
 
 private:
     // After a change of the satellite list: the dialog's list, and the scene, so that new
