@@ -429,6 +429,37 @@ private slots:
         QCOMPARE(fenetre->tCourant, fenetre->tdeb);
     }
 
+    // Values the dialog's sliders cannot hold (87.5 degrees, a factor 2.3...) come back whole
+    // from a file, whatever the dialog showed before, and the dialog shows them.
+    void valeursNonEntieresDuCiel()
+    {
+        ConfStarsDialog *cs = ciel();
+        controle<QSlider>(cs, "horizontalSlider_azi")->setValue(-150);
+        controle<QSlider>(cs, "horizontalSlider_alf")->setValue(170);
+        controle<QSlider>(cs, "horizontalSlider_kSL")->setValue(9);
+        controle<QSlider>(cs, "horizontalSlider_sit")->setValue(80);
+        reponseLecture = ecritFichier("ciel.scn", "aziVisee = 87.5\nalfamax = 12.6\nkmulSL = 2.3\n"
+                                                  "sitVisee = 33.4\nmagmin = 6.55\n");
+        action("&Lecture Scenario")->trigger();
+        QVERIFY(erreurs.isEmpty());
+        StarsWidget *v = fenetre->starsView;
+        QVERIFY2(std::fabs(v->aziVisee / DEG - 87.5) < tolFichier, qPrintable(QString::number(v->aziVisee / DEG)));
+        QVERIFY2(std::fabs(v->alfamax / DEG - 12.6) < tolFichier, qPrintable(QString::number(v->alfamax / DEG)));
+        QVERIFY2(std::fabs(v->sitVisee / DEG - 33.4) < tolFichier, qPrintable(QString::number(v->sitVisee / DEG)));
+        QVERIFY2(std::fabs(v->kmulSL - 2.3) < tolFichier, qPrintable(QString::number(v->kmulSL)));
+        QVERIFY(std::fabs(v->magmin - 6.55) < tolFichier);
+        QCOMPARE(controle<QDoubleSpinBox>(cs, "doubleSpinBox_azi")->value(), 87.5);
+        QCOMPARE(controle<QSlider>(cs, "horizontalSlider_azi")->value(), 88);  // 87.5: ties to even
+        QCOMPARE(controle<QDoubleSpinBox>(cs, "doubleSpinBox_alf")->value(), 12.6);
+        QCOMPARE(controle<QSlider>(cs, "horizontalSlider_alf")->value(), 13);
+        QCOMPARE(controle<QDoubleSpinBox>(cs, "doubleSpinBox_kSL")->value(), 2.3);
+        QCOMPARE(controle<QSlider>(cs, "horizontalSlider_kSL")->value(), 2);
+        QCOMPARE(controle<QSlider>(cs, "horizontalSlider_mag")->value(), 655);
+        // the coupling still works afterwards
+        controle<QSlider>(cs, "horizontalSlider_azi")->setValue(40);
+        QCOMPARE(v->aziVisee / DEG, 40.0);
+    }
+
     // accel -24 with a window of one day: 24 steps a day, one simulated hour per step, shown
     // as 90000 in the scheduling dialog; UN_PAS_DIR moves the clock by one hour.
     void accelerationNegative()
