@@ -529,7 +529,7 @@ bool Caelora::chargeScenario(const QString &fichier)
     switch (lisFichierScenario(fichier, r, &detail)) {
     case LectureScenario::OuvertureImpossible:
         signaleErreur(QStringLiteral("ERREUR OPEN"),
-                      QStringLiteral("Le scénario %1 ne peut pas être ouvert :\n%2")
+                      QStringLiteral("Le scénario %1 n'a pas pu être lu :\n%2")
                           .arg(QDir::toNativeSeparators(fichier), detail));
         return false;
     case LectureScenario::ValeurErronee:

@@ -334,6 +334,24 @@ bool lisMorceau(const QByteArray &morceauBrut, ReglagesScenario &r, int *fautive
     }
 }
 
+// The reason a file operation failed, in French, with the system's own words after it.
+QString raison(const QFileDevice &f, const char *parDefaut)
+{
+    const char *texte = parDefaut;
+    switch (f.error()) {
+    case QFileDevice::PermissionsError: texte = "permission refusée"; break;
+    case QFileDevice::ResourceError: texte = "disque plein ou ressources épuisées"; break;
+    case QFileDevice::OpenError: texte = "ouverture impossible"; break;
+    case QFileDevice::WriteError: texte = "écriture impossible"; break;
+    case QFileDevice::RenameError: texte = "remplacement du fichier impossible"; break;
+    case QFileDevice::ReadError: texte = "lecture impossible"; break;
+    default: break;
+    }
+    const QString systeme = f.error() != QFileDevice::NoError ? f.errorString() : QString();
+    return systeme.isEmpty() ? QString::fromUtf8(texte)
+                             : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(texte), systeme);
+}
+
 } // namespace
 
 const char *cleScenario(int i)
@@ -387,15 +405,15 @@ QByteArray texteScenario(const ReglagesScenario &r)
     return texte;
 }
 
-bool ecritFichierScenario(const QString &fichier, const ReglagesScenario &r, QString *raison)
+bool ecritFichierScenario(const QString &fichier, const ReglagesScenario &r, QString *pourquoi)
 {
     QSaveFile sortie(fichier);
     const QByteArray texte = texteScenario(r);
     // Unbuffered: every short write shows here (a buffered one would be lost at the final
     // flush and the cut file renamed over the earlier one).
     if (!sortie.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (raison)
-            *raison = sortie.errorString();
+        if (pourquoi)
+            *pourquoi = raison(sortie, "ouverture impossible");
         return false;
     }
     qint64 ecrits = 0;
@@ -406,16 +424,14 @@ bool ecritFichierScenario(const QString &fichier, const ReglagesScenario &r, QSt
         ecrits += n;
     }
     if (ecrits != texte.size()) {
-        if (raison)
-            *raison = sortie.error() != QFileDevice::NoError
-                          ? sortie.errorString()
-                          : QStringLiteral("écriture incomplète");
+        if (pourquoi)
+            *pourquoi = raison(sortie, "écriture incomplète");
         sortie.cancelWriting();
         return false;
     }
     if (!sortie.commit()) {
-        if (raison)
-            *raison = sortie.errorString();
+        if (pourquoi)
+            *pourquoi = raison(sortie, "enregistrement impossible");
         return false;
     }
     return true;
@@ -450,7 +466,7 @@ LectureScenario lisFichierScenario(const QString &fichier, ReglagesScenario &r, 
     QFile entree(fichier);
     if (!entree.open(QIODevice::ReadOnly)) {
         if (detail)
-            *detail = entree.errorString();
+            *detail = raison(entree, "ouverture impossible");
         return LectureScenario::OuvertureImpossible;
     }
     QString cle;

@@ -65,8 +65,8 @@ QByteArray texteScenario(const ReglagesScenario &r);
 
 // Writes the file through a temporary file of the same directory renamed over it at the
 // end, so that a failed or interrupted write leaves any earlier file whole. False, with the
-// reason in *raison, when the file cannot be written.
-bool ecritFichierScenario(const QString &fichier, const ReglagesScenario &r, QString *raison);
+// reason in *pourquoi (in French, the system's own words after it), when it cannot be written.
+bool ecritFichierScenario(const QString &fichier, const ReglagesScenario &r, QString *pourquoi);
 
 // Reads scenario lines from `source` (pieces of at most 254 bytes, each taken as a line)
 // into a working copy of `r`; on success the copy replaces `r`. On the first wrong value
