@@ -304,113 +304,6 @@ void Caelora::remiseAuPresent()
     decalage = 0;
 }
 
-void Caelora::majSceneSlot(int n)
-{
-    numPas = n;
-    const double a = n * dureePas;
-    const int k = tronqueInt(a / creneau);
-    const double t = tdeb + a + k * (periode - creneau);
-    double T = t;
-    if (scenar != 0) {
-        if (k == trancheSynchro) {
-            T = t + decalageSynchro;
-        } else {
-            trancheSynchro = k;
-            const double dUT = t / SECONDES_PAR_JOUR;
-            const double dTT = dUT + jul2deltaET(dUT + JJ2000);
-            double lever = 0, coucher = 0;
-            if (sunRiseSet(dUT, dTT, obsLon, obsLat, scenar, &lever, &coucher)) {
-                const double R = SECONDES_PAR_JOUR * (scenar == 1 ? lever : coucher);
-                decalageSynchro = R - t;
-                T = R;
-            } else {
-                decalageSynchro = 0;
-            }
-        }
-    }
-    calculeScene(T + decalage);
-    tPasSansDecalage = t;
-    tCourantDuPas = tCourant;
-}
-
-void Caelora::majOffsetSlot(int v)
-{
-    decalageCurseur = v * periode / commande->maxOffset;
-    calculeScene(tCourant);
-}
-
-void Caelora::calculeScene(double t)
-{
-    tCourant = t;
-    const double e = t + decalageCurseur;
-    tAffiche = e;
-    const double dUT = e / SECONDES_PAR_JOUR;
-    const double dTT = dUT + jul2deltaET(dUT + JJ2000);
-
-    computeSun(dTT, precision);
-    updateEarthRotation(dUT, precision);
-    if (drawLune) {
-        computeMoon(dTT, precision);
-        updateMoonFrame();
-        computeMoonOrientation(dTT, precision);
-    }
-    computePlanets(dTT, precision);
-    if (drawSatellites) {
-        for (SatGeo *s : satellites)
-            s->etat(e, precision);
-    }
-    updateStars(dTT, precision);
-    if (starsView && starsView->isVisible())
-        starsView->update();
-    emit sceneCalculee(e);
-}
-
-void Caelora::showTimeDialogSlot()
-{
-    timeDialog->show();
-}
-
-void Caelora::showConfDialogSlot()
-{
-    confDialog->show();
-}
-
-void Caelora::showStarsSlot()
-{
-    starsView->show();
-}
-
-void Caelora::setDrawLune(bool on, int source)
-{
-    drawLune = on;
-    if (source == 1 && starsView)
-        starsView->confDialog->syncFromView();
-}
-
-void Caelora::setDrawSatellites(bool on, int source)
-{
-    drawSatellites = on;
-    if (source == 1 && starsView)
-        starsView->confDialog->syncFromView();
-}
-
-void Caelora::afficheHelpSlot()
-{
-    aide->show();
-}
-
-void Caelora::closeEvent(QCloseEvent *event)
-{
-    if (timeDialog)
-        timeDialog->close();
-    if (confDialog)
-        confDialog->close();
-    if (starsView && starsView->isVisible())
-        starsView->close();
-    aide->close();
-    event->accept();
-}
-
 // ---------------------------------------------------------------- scenario files
 
 void Caelora::valeursVueTerre(ReglagesScenario &r) const
@@ -590,4 +483,111 @@ void Caelora::appliqueScenario(const ReglagesScenario &r)
     // Restart at step 0 (offset 0, forward), then the start instant itself, without decalage.
     commande->initButtonSlot();
     calculeScene(tdeb);
+}
+
+void Caelora::majSceneSlot(int n)
+{
+    numPas = n;
+    const double a = n * dureePas;
+    const int k = tronqueInt(a / creneau);
+    const double t = tdeb + a + k * (periode - creneau);
+    double T = t;
+    if (scenar != 0) {
+        if (k == trancheSynchro) {
+            T = t + decalageSynchro;
+        } else {
+            trancheSynchro = k;
+            const double dUT = t / SECONDES_PAR_JOUR;
+            const double dTT = dUT + jul2deltaET(dUT + JJ2000);
+            double lever = 0, coucher = 0;
+            if (sunRiseSet(dUT, dTT, obsLon, obsLat, scenar, &lever, &coucher)) {
+                const double R = SECONDES_PAR_JOUR * (scenar == 1 ? lever : coucher);
+                decalageSynchro = R - t;
+                T = R;
+            } else {
+                decalageSynchro = 0;
+            }
+        }
+    }
+    calculeScene(T + decalage);
+    tPasSansDecalage = t;
+    tCourantDuPas = tCourant;
+}
+
+void Caelora::majOffsetSlot(int v)
+{
+    decalageCurseur = v * periode / commande->maxOffset;
+    calculeScene(tCourant);
+}
+
+void Caelora::calculeScene(double t)
+{
+    tCourant = t;
+    const double e = t + decalageCurseur;
+    tAffiche = e;
+    const double dUT = e / SECONDES_PAR_JOUR;
+    const double dTT = dUT + jul2deltaET(dUT + JJ2000);
+
+    computeSun(dTT, precision);
+    updateEarthRotation(dUT, precision);
+    if (drawLune) {
+        computeMoon(dTT, precision);
+        updateMoonFrame();
+        computeMoonOrientation(dTT, precision);
+    }
+    computePlanets(dTT, precision);
+    if (drawSatellites) {
+        for (SatGeo *s : satellites)
+            s->etat(e, precision);
+    }
+    updateStars(dTT, precision);
+    if (starsView && starsView->isVisible())
+        starsView->update();
+    emit sceneCalculee(e);
+}
+
+void Caelora::showTimeDialogSlot()
+{
+    timeDialog->show();
+}
+
+void Caelora::showConfDialogSlot()
+{
+    confDialog->show();
+}
+
+void Caelora::showStarsSlot()
+{
+    starsView->show();
+}
+
+void Caelora::setDrawLune(bool on, int source)
+{
+    drawLune = on;
+    if (source == 1 && starsView)
+        starsView->confDialog->syncFromView();
+}
+
+void Caelora::setDrawSatellites(bool on, int source)
+{
+    drawSatellites = on;
+    if (source == 1 && starsView)
+        starsView->confDialog->syncFromView();
+}
+
+void Caelora::afficheHelpSlot()
+{
+    aide->show();
+}
+
+void Caelora::closeEvent(QCloseEvent *event)
+{
+    if (timeDialog)
+        timeDialog->close();
+    if (confDialog)
+        confDialog->close();
+    if (starsView && starsView->isVisible())
+        starsView->close();
+    aide->close();
+    event->accept();
 }

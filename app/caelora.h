@@ -137,10 +137,10 @@ public slots:
     void synchroTimeDialogSlot();
     void showTimeDialogSlot();
     void showConfDialogSlot();
-    void showStarsSlot();
-    void afficheHelpSlot();
     void saveSceneSlot();
     void loadSceneSlot();
+    void showStarsSlot();
+    void afficheHelpSlot();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

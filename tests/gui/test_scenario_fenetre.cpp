@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -508,9 +509,11 @@ private slots:
         lu = true;
         QCOMPARE(fenetre->tCourant, tdebNouveau);
         QCOMPARE(fenetre->commande->numPas, 0);
-        const int tiquesAvant = avant.size();
-        QVERIFY(tiquesAvant >= 4);
-        QTest::qWait(400);
+        QVERIFY(fenetre->commande->timer->isActive());  // still running
+        // the clock ran on the old schedule before the read
+        QVERIFY(std::any_of(avant.cbegin(), avant.cend(),
+                            [&](double t) { return t < tdebNouveau - 86400 * 365; }));
+        QTRY_VERIFY_WITH_TIMEOUT(apres.size() >= 3, 5000);
         QTest::mouseClick(fenetre->commande->boutonPlay, Qt::LeftButton);  // PAUSE
         disconnect(fenetre, &Caelora::sceneCalculee, this, nullptr);
         fenetre->demandeFichierLecture = [this](const QString &titre) {
@@ -519,7 +522,6 @@ private slots:
         };
 
         QVERIFY(erreurs.isEmpty());
-        QVERIFY2(apres.size() >= 3, qPrintable(QString::number(apres.size())));
         for (int i = 0; i < apres.size(); ++i) {
             // step i + 1 of the new schedule: one minute each
             QVERIFY2(std::fabs(apres[i] - (tdebNouveau + 60.0 * (i + 1))) < tolSec,
