@@ -1,6 +1,7 @@
 #include "app/caelora.h"
 
 #include "app/commandwidget.h"
+#include "app/scenario.h"
 #include "app/timedialog.h"
 #include "astro/catalogue.h"
 #include "astro/constantes.h"
@@ -21,13 +22,16 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopWidget>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -79,6 +83,16 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
 
     disconnect(commande, &CommandWidget::isTime, this, &Brevant::timeOutSlot);
     initEnregistrement();
+
+    demandeFichierEcriture = [](const QString &titre) {
+        return QFileDialog::getSaveFileName(nullptr, titre, QStringLiteral("."));
+    };
+    demandeFichierLecture = [](const QString &titre) {
+        return QFileDialog::getOpenFileName(nullptr, titre, QStringLiteral("."));
+    };
+    signaleErreur = [](const QString &titre, const QString &texte) {
+        QMessageBox::warning(nullptr, titre, texte, QMessageBox::Ok);
+    };
 
     intervalleMs = 40;
     precision = 0.0001;
@@ -137,6 +151,12 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     auto *actionConfiguration = new QAction("&Configuration", this);
     connect(actionConfiguration, &QAction::triggered, this, &Caelora::showConfDialogSlot);
     addAction(actionConfiguration);
+    auto *actionEcriture = new QAction("&Ecriture Scenario", this);
+    connect(actionEcriture, &QAction::triggered, this, &Caelora::saveSceneSlot);
+    addAction(actionEcriture);
+    auto *actionLecture = new QAction("&Lecture Scenario", this);
+    connect(actionLecture, &QAction::triggered, this, &Caelora::loadSceneSlot);
+    addAction(actionLecture);
 
     aide = new QLabel(QString::fromUtf8(TEXTE_AIDE));
     aide->setWindowTitle("Aide Caelora");
@@ -283,6 +303,187 @@ void Caelora::remiseAuPresent()
     periode = SECONDES_PAR_JOUR;
     decalageCurseur = 0;
     decalage = 0;
+}
+
+// ---------------------------------------------------------------- scenario files
+
+void Caelora::valeursVueTerre(ReglagesScenario &r) const
+{
+    r.terrePDV = reglagesVueTerre.terrePDV;
+    r.gainDist = reglagesVueTerre.gainDist;
+    r.gainAngle = reglagesVueTerre.gainAngle;
+    r.aziScene = reglagesVueTerre.aziScene;
+    r.sitScene = reglagesVueTerre.sitScene;
+}
+
+void Caelora::appliqueVueTerre(const ReglagesScenario &r)
+{
+    reglagesVueTerre.gainDist = r.gainDist;
+    reglagesVueTerre.terrePDV = r.terrePDV;
+    reglagesVueTerre.gainAngle = r.gainAngle;
+    reglagesVueTerre.aziScene = r.aziScene;
+    reglagesVueTerre.sitScene = r.sitScene;
+}
+
+void Caelora::valeursCiel(ReglagesScenario &r) const
+{
+    const StarsWidget *v = starsView;
+    r.aziVisee = v->aziVisee;
+    r.sitVisee = v->sitVisee;
+    r.alfamax = v->alfamax;
+    r.magmin = v->magmin;
+    r.clarte = v->clarte;
+    r.flagHoriz = v->flagHoriz;
+    r.flagChamp = v->flagChamp;
+    r.drawConstel = v->drawConstel;
+    r.drawStarName = v->drawStarName;
+    r.drawSgName = v->drawSgName;
+    r.drawConsName = v->drawConsName;
+    r.kmulSL = v->kmulSL;
+    r.drawPlanetes = v->drawPlanetes;
+}
+
+void Caelora::ecritCiel(const ReglagesScenario &r)
+{
+    StarsWidget *v = starsView;
+    v->aziVisee = r.aziVisee;
+    v->sitVisee = r.sitVisee;
+    v->alfamax = r.alfamax;
+    v->magmin = r.magmin;
+    v->clarte = r.clarte;
+    v->flagHoriz = r.flagHoriz;
+    v->flagChamp = r.flagChamp;
+    v->drawConstel = r.drawConstel;
+    v->drawStarName = r.drawStarName;
+    v->drawSgName = r.drawSgName;
+    v->drawConsName = r.drawConsName;
+    v->kmulSL = r.kmulSL;
+    v->drawPlanetes = r.drawPlanetes;
+}
+
+ReglagesScenario Caelora::reglagesScenario() const
+{
+    ReglagesScenario r;
+    r.tdeb = tdeb;
+    r.tfin = tfin;
+    r.accel = accel;
+    r.periode = periode;
+    r.creneau = creneau;
+    r.longitude = obsLon;
+    r.latitude = obsLat;
+    valeursCiel(r);
+    r.scenar = scenar;
+    r.decalage = decalage;
+    r.drawLune = drawLune;
+    r.drawSatellites = drawSatellites;
+    r.precision = precision;
+    valeursVueTerre(r);
+    return r;
+}
+
+void Caelora::saveSceneSlot()
+{
+    const QString nom = demandeFichierEcriture(QStringLiteral("Fichier Ecriture Scenario ?"));
+    if (nom.isEmpty())
+        return;
+    ecritScenario(nom);
+}
+
+bool Caelora::ecritScenario(const QString &fichier)
+{
+    QString raison;
+    if (ecritFichierScenario(fichier, reglagesScenario(), &raison))
+        return true;
+    signaleErreur(QStringLiteral("ERREUR"),
+                  QStringLiteral("Le scénario n'a pas été enregistré dans %1 :\n%2")
+                      .arg(QDir::toNativeSeparators(fichier), raison));
+    return false;
+}
+
+void Caelora::loadSceneSlot()
+{
+    const QString nom = demandeFichierLecture(QStringLiteral("Fichier Lecture Scenario ?"));
+    if (nom.isEmpty())
+        return;
+    chargeScenario(nom);
+}
+
+bool Caelora::chargeScenario(const QString &fichier)
+{
+    // Working copies: the owners' current values, except the sky view's settings, which
+    // start from the view's defaults (its own reset, its settings then put back).
+    ReglagesScenario r = reglagesScenario();
+    ReglagesScenario actuels;
+    valeursCiel(actuels);
+    starsView->resetViewSettings();
+    valeursCiel(r);
+    ecritCiel(actuels);
+
+    QString detail;
+    switch (lisFichierScenario(fichier, r, &detail)) {
+    case LectureScenario::OuvertureImpossible:
+        signaleErreur(QStringLiteral("ERREUR OPEN"),
+                      QStringLiteral("Le scénario %1 n'a pas pu être lu :\n%2")
+                          .arg(QDir::toNativeSeparators(fichier), detail));
+        return false;
+    case LectureScenario::ValeurErronee:
+        // the reader has written the same line to the diagnostic output
+        signaleErreur(QStringLiteral("ERREUR"), detail);
+        return false;
+    case LectureScenario::Lue:
+        break;
+    }
+    appliqueScenario(r);
+    return true;
+}
+
+void Caelora::appliqueScenario(const ReglagesScenario &r)
+{
+    // Schedule and viewing direction.
+    tdeb = r.tdeb;
+    tfin = r.tfin;
+    accel = r.accel;
+    periode = r.periode;
+    creneau = r.creneau;
+    starsView->aziVisee = r.aziVisee;
+    starsView->sitVisee = r.sitVisee;
+
+    // Observer, shown by the configuration dialog.
+    setObserver(r.longitude, r.latitude);
+    confDialog->syncPosition(obsLon, obsLat);
+
+    // Sky view settings, schedule options, switches and precision.
+    starsView->alfamax = r.alfamax;
+    starsView->flagHoriz = r.flagHoriz;
+    starsView->clarte = r.clarte;
+    starsView->flagChamp = r.flagChamp;
+    starsView->magmin = r.magmin;
+    starsView->drawStarName = r.drawStarName;
+    starsView->drawConstel = r.drawConstel;
+    starsView->drawConsName = r.drawConsName;
+    starsView->drawSgName = r.drawSgName;
+    scenar = r.scenar;
+    decalage = r.decalage;
+    starsView->kmulSL = r.kmulSL;
+    drawLune = r.drawLune;
+    starsView->drawPlanetes = r.drawPlanetes;
+    precision = r.precision;
+    drawSatellites = r.drawSatellites;
+
+    appliqueVueTerre(r);
+
+    // Acceleration rules of scenario files, then the normalisation.
+    appliqueAccelScenario();
+
+    // Dialogs reloaded, sky view geometry and colours.
+    timeDialog->majDepuisSimulation();
+    starsView->confDialog->syncFromView();
+    starsView->updateViewGeometry();
+    starsView->applyColorMode();
+
+    // Restart at step 0 (offset 0, forward), then the start instant itself, without decalage.
+    commande->initButtonSlot();
+    calculeScene(tdeb);
 }
 
 void Caelora::majSceneSlot(int n)

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QOpenGLWidget;
@@ -19,6 +21,7 @@ class TimeDialog;
 struct TwoLE;
 struct Etoile;
 struct Constellation;
+struct ReglagesScenario;
 
 // Copies a built-in resource to a file (created or truncated); false, after a warning box,
 // when either cannot be opened.
@@ -55,6 +58,37 @@ public:
     int appliqueAccelScenario();
     // Reset of the schedule to a two-day span centred on the present instant.
     void remiseAuPresent();
+
+    // --- scenario files ---
+    // The current settings of their owners (schedule, observer, sky view, switches,
+    // precision, Earth view) in one record.
+    ReglagesScenario reglagesScenario() const;
+    // Writes the current settings to `fichier`; false, after the error box, when it cannot.
+    bool ecritScenario(const QString &fichier);
+    // Reads `fichier` and applies it; false, after the error box, when it cannot be opened or
+    // holds a wrong value (nothing is then changed).
+    bool chargeScenario(const QString &fichier);
+    // Applies a record read from a file, owner by owner in a fixed order, then restarts the
+    // clock at step 0 and shows the start instant.
+    void appliqueScenario(const ReglagesScenario &r);
+
+    // Asks for the scenario file to write, or to read, with the given caption; an empty
+    // name cancels. The standard file dialogs unless replaced.
+    std::function<QString(const QString &titre)> demandeFichierEcriture;
+    std::function<QString(const QString &titre)> demandeFichierLecture;
+    // Shows an error met with a scenario file. A modal warning box unless replaced.
+    std::function<void(const QString &titre, const QString &texte)> signaleErreur;
+
+    // Earth view settings stored in scenarios (viewpoint, gains, scene azimuth and elevation
+    // in degrees), held here until the Earth view holds them itself.
+    struct ReglagesVueTerre {
+        int terrePDV = 2;
+        double gainDist = 1.0;
+        double gainAngle = 1.0;
+        double aziScene = 0;
+        double sitScene = 0;
+    };
+    ReglagesVueTerre reglagesVueTerre;
 
     bool drawLune = true;
     bool drawSatellites = false;
@@ -122,6 +156,8 @@ public slots:
     void synchroTimeDialogSlot();
     void showTimeDialogSlot();
     void showConfDialogSlot();
+    void saveSceneSlot();
+    void loadSceneSlot();
     void showStarsSlot();
     void afficheHelpSlot();
     void recordSlot();
@@ -136,4 +172,11 @@ private:
     void arreteEnregistrement();
     void assembleVideo(const VueEnregistree &vue, int indice);
     bool arretEnCours = false;
+
+    // The Earth view's five scenario values, gathered into and applied from a record.
+    void valeursVueTerre(ReglagesScenario &r) const;
+    void appliqueVueTerre(const ReglagesScenario &r);
+    // The sky view's scenario settings, read from or written to the view (fields only).
+    void valeursCiel(ReglagesScenario &r) const;
+    void ecritCiel(const ReglagesScenario &r);
 };

@@ -8,7 +8,10 @@
 #include "sky/starswidget.h"
 
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +38,20 @@ const char *const TEXTE_AIDE =
     "Constellations affichées : </h4><ul>Affichage de toutes les constellations ou d'une seule "
     "à choisir.</ul>";
 
-// Slider position of a value when the controls are reloaded: truncated toward zero, the
-// rounding error of a unit conversion not counting as a fraction (120 degrees held in
-// radians comes back as 119.99999999999999, a magnitude 4.55 times 100 as 454.99999999999994).
-constexpr double BRUIT_CONVERSION = 1e-9;
-int positionTronquee(double valeur)
+// Shows `valeur` in a spin box and its coupled slider. The slider goes first, quietly, to
+// the position the coupling gives the value the spin box will show; the spin box then
+// writes that value to the view and the coupling finds its slider in place, so a value
+// that is not a whole slider step (87.5 degrees, a factor 2.3) survives the reload.
+void montreCouple(QDoubleSpinBox *spin, QSlider *slider, double echelle, double valeur)
 {
-    return tronqueInt(valeur + std::copysign(BRUIT_CONVERSION, valeur));
+    // the spin box's own rounding to its decimals, then its range
+    const double montree = std::clamp(QString::number(valeur, 'f', spin->decimals()).toDouble(),
+                                      spin->minimum(), spin->maximum());
+    {
+        const QSignalBlocker silence(slider);
+        slider->setValue(positionCurseur(echelle, montree));
+    }
+    spin->setValue(valeur);
 }
 
 } // namespace
@@ -116,19 +126,11 @@ void ConfStarsDialog::closeEvent(QCloseEvent *event)
 void ConfStarsDialog::syncFromView()
 {
     StarsWidget *v = starsView;
-    const double azi = v->aziVisee * RAD_EN_DEG;
-    ui->doubleSpinBox_azi->setValue(azi);
-    ui->horizontalSlider_azi->setValue(positionTronquee(azi));
-    const double sit = v->sitVisee * RAD_EN_DEG;
-    ui->doubleSpinBox_sit->setValue(sit);
-    ui->horizontalSlider_sit->setValue(positionTronquee(sit));
-    const double alf = v->alfamax * RAD_EN_DEG;
-    ui->doubleSpinBox_alf->setValue(alf);
-    ui->horizontalSlider_alf->setValue(positionTronquee(alf));
-    ui->doubleSpinBox_mag->setValue(v->magmin);
-    ui->horizontalSlider_mag->setValue(positionTronquee(ECHELLE_MAG * v->magmin));
-    ui->doubleSpinBox_kSL->setValue(v->kmulSL);
-    ui->horizontalSlider_kSL->setValue(positionTronquee(v->kmulSL));
+    montreCouple(ui->doubleSpinBox_azi, ui->horizontalSlider_azi, 1.0, v->aziVisee * RAD_EN_DEG);
+    montreCouple(ui->doubleSpinBox_sit, ui->horizontalSlider_sit, 1.0, v->sitVisee * RAD_EN_DEG);
+    montreCouple(ui->doubleSpinBox_alf, ui->horizontalSlider_alf, 1.0, v->alfamax * RAD_EN_DEG);
+    montreCouple(ui->doubleSpinBox_mag, ui->horizontalSlider_mag, ECHELLE_MAG, v->magmin);
+    montreCouple(ui->doubleSpinBox_kSL, ui->horizontalSlider_kSL, 1.0, v->kmulSL);
 
     for (std::size_t i = 0; i < constList.size(); ++i) {
         if (constList[i].numero == v->selConst) {

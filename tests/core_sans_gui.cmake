@@ -1,5 +1,5 @@
-# Fails when a file of astro/ or sat/ includes a Gui, Widgets or GL header.
-file(GLOB files ${ROOT}/astro/* ${ROOT}/sat/*)
+# Fails when a file of astro/ or sat/, or the scenario format, includes a Gui, Widgets or GL header.
+file(GLOB files ${ROOT}/astro/* ${ROOT}/sat/* ${ROOT}/app/scenario.*)
 set(bad "")
 foreach(f ${files})
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
