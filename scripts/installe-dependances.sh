@@ -5,7 +5,7 @@ set -eu
 
 PAQUETS="build-essential cmake pkg-config qtbase5-dev qtbase5-dev-tools \
 libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0 libbenchmark-dev \
-xvfb xauth x11-utils imagemagick ffmpeg fonts-dejavu-core"
+xvfb xauth x11-utils imagemagick ffmpeg fonts-dejavu-core locales"
 
 manquants=""
 for p in $PAQUETS; do
@@ -14,21 +14,36 @@ for p in $PAQUETS; do
     fi
 done
 
-if [ -z "$manquants" ]; then
-    echo "All build and test packages are installed."
-    exit 0
-fi
-
-echo "Installing missing packages:$manquants"
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""
 elif command -v sudo >/dev/null 2>&1; then
     SUDO="sudo"
 else
-    echo "Missing packages:$manquants; run this as root or install sudo." >&2
-    exit 1
+    SUDO="absent"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-# shellcheck disable=SC2086
-$SUDO apt-get install -y $manquants
+
+if [ -z "$manquants" ]; then
+    echo "All build and test packages are installed."
+else
+    echo "Installing missing packages:$manquants"
+    if [ "$SUDO" = "absent" ]; then
+        echo "Missing packages:$manquants; run this as root or install sudo." >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y $manquants
+fi
+
+# The dialogs are also tested under the French locale of our users.
+if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
+    echo "Generating the fr_FR.UTF-8 locale"
+    if [ "$SUDO" = "absent" ]; then
+        echo "The fr_FR.UTF-8 locale is missing; run this as root or install sudo." >&2
+        exit 1
+    fi
+    $SUDO sed -i 's/^# *\(fr_FR\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^fr_FR\.UTF-8 UTF-8' /etc/locale.gen || echo 'fr_FR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen
+fi
