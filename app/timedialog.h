@@ -89,8 +89,13 @@ private:
     // Shows a value in a decimal spin box without running its value-changed slot, so that the
     // stored value keeps its full precision.
     static void montreValeur(QDoubleSpinBox *spin, double valeur);
+    // Shows in red why an edit or a schedule was refused; the next accepted edit, or the next
+    // normalisation, takes the message away.
+    void afficheRefus(const QString &texte);
+    void effaceRefus();
 
     int loading = 1;
+    bool refusAffiche = false;
     Ui::TimeDialog *ui = nullptr;
     QLabel *aide = nullptr;
     Caelora *caelora = nullptr;
