@@ -105,8 +105,10 @@ void TimeDialog::majDepuisSimulation()
 {
     ui->comboBox_scenar->setCurrentIndex(caelora->scenar);
 
+    debut.t = caelora->tdeb;
     debut.jj = caelora->tdeb / SECONDES_PAR_JOUR + JJ2000;
     afficheExtremite(debut);
+    fin.t = caelora->tfin;
     fin.jj = caelora->tfin / SECONDES_PAR_JOUR + JJ2000;
     afficheExtremite(fin);
 
@@ -152,6 +154,10 @@ void TimeDialog::champEdite(Extremite &e, int indice)
     effaceRefus();
     std::copy(tdat, tdat + 6, e.tdat);
     e.jj = jj;
+    // whole seconds from the Julian day of 0h, a half-integer that a double holds exactly
+    int minuit[6] = {tdat[ANNEE], tdat[MOIS], tdat[JOUR], 0, 0, 0};
+    e.t = (tdat2jul(minuit) - JJ2000) * SECONDES_PAR_JOUR
+        + (tdat[HEURE] * 60.0 + tdat[MINUTE]) * 60.0 + tdat[SECONDE];
     afficheExtremite(e);
 }
 
@@ -174,6 +180,7 @@ void TimeDialog::jjEdite(Extremite &e)
 {
     effaceRefus();
     e.jj = e.spinJJ->value();
+    e.t = (e.jj - JJ2000) * SECONDES_PAR_JOUR;
     afficheExtremite(e);
 }
 
@@ -273,15 +280,15 @@ void TimeDialog::on_comboBox_scenar_currentIndexChanged(int index)
 void TimeDialog::on_pushButton_Synchro_clicked()
 {
     // More slices than the clock can count would be scheduled only in part: refused.
-    const double tranches = (fin.jj - debut.jj) * SECONDES_PAR_JOUR / periode;
+    const double tranches = (fin.t - debut.t) / periode;
     if (periode > 0 && tranches > NB_PAS_MAX) {
         afficheRefus(QString::fromUtf8(TEXTE_TROP_DE_TRANCHES)
                          .arg(tranches, 0, 'f', 0)
                          .arg(NB_PAS_MAX, 0, 'f', 0));
         return;
     }
-    caelora->tfin = (fin.jj - JJ2000) * SECONDES_PAR_JOUR;
-    caelora->tdeb = (debut.jj - JJ2000) * SECONDES_PAR_JOUR;
+    caelora->tfin = fin.t;
+    caelora->tdeb = debut.t;
     caelora->accel = accel;
     caelora->creneau = creneau;
     caelora->decalage = decalage;

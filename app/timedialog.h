@@ -74,6 +74,10 @@ private:
     struct Extremite {
         int tdat[6] = {2000, 1, 1, 12, 0, 0};
         double jj = 0;
+        // The instant sent by "Synchro", UT s since J2000.0: the main window's own value until
+        // an edit, so that an unedited end goes back unchanged (a Julian day holds it only to
+        // some ten microseconds, enough to move a step boundary).
+        double t = 0;
         QSpinBox *champs[6] = {};
         QDoubleSpinBox *spinJJ = nullptr;
         QLabel *labelJour = nullptr;

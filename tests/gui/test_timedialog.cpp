@@ -446,6 +446,21 @@ void TestTimeDialog::valuesKeepFullPrecision()
     QCOMPARE(fenetre->periode, 86400.0 * 1.23456789);
     QCOMPARE(fenetre->creneau, 3600.125);
     QCOMPARE(fenetre->decalage, -0.005);
+
+    // The span's ends go back to the second even where a Julian day cannot hold them
+    // (850036963 s is 850036963.00001 s through its Julian day): the clock stays on its step.
+    fenetre->tdeb = 850036963.0;
+    fenetre->tfin = fenetre->tdeb + 2 * 86400.0;
+    fenetre->accel = 1500;
+    fenetre->periode = fenetre->creneau = 86400;
+    fenetre->decalage = 0;
+    fenetre->tCourant = fenetre->tdeb + 86400.0;
+    dialogue->majDepuisSimulation();
+    clique("pushButton_Synchro");
+    QCOMPARE(fenetre->tdeb, 850036963.0);
+    QCOMPARE(fenetre->tfin, 850036963.0 + 2 * 86400.0);
+    QCOMPARE(fenetre->numPas, 1440);
+    QCOMPARE(fenetre->tCourant, 850036963.0 + 86400.0);
 }
 
 void TestTimeDialog::emptyScheduleWarning_data()
