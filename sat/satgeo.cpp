@@ -89,6 +89,20 @@ void signaleErreur(const QString &titre, const QString &texte)
 
 QString texteNombre(double x) { return QString::number(x, 'g', 10); }
 
+// Elements refused for a satellite: one report naming it and giving the reason.
+void signaleRefus(const char *nomSat, const QString &raison)
+{
+    signaleErreur(QStringLiteral("ERREUR SATELLITE"),
+                  QStringLiteral("Éléments d'orbite refusés pour le satellite %1 : %2").arg(nomEnTexte(nomSat), raison));
+}
+
+// The same with a reason and the value refused, for the constructions that check their own
+// parameters.
+[[maybe_unused]] void signaleRefus(const char *nomSat, const char *raison, double valeur)
+{
+    signaleRefus(nomSat, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(raison), texteNombre(valeur)));
+}
+
 // Elements that give a real state: all finite, 0 <= e < 1, n > 0, an orbit that does not lie
 // wholly inside the Earth (its apogee above the equatorial radius). When they do not, raison tells why, in the units of the files (degrees,
 // revolutions per day, km).
@@ -134,9 +148,7 @@ bool elementsValides(const char *nomSat, double n, double e, const std::initiali
     QString raison;
     if (elementsValides(n, e, autres, raison))
         return true;
-    signaleErreur(QStringLiteral("ERREUR SATELLITE"),
-                  QStringLiteral("Éléments d'orbite refusés pour le satellite %1 : %2")
-                      .arg(nomEnTexte(nomSat), raison));
+    signaleRefus(nomSat, raison);
     return false;
 }
 
