@@ -42,8 +42,6 @@ const char *const TEXTE_AIDE =
 // Smallest window and acceleration the scheduling dialog accepts.
 constexpr double CRENEAU_MIN_S = 0.01;
 constexpr double ACCEL_MIN = 0.01;
-// Largest step count the panel's slider can hold.
-constexpr double NB_PAS_MAX = 1.0e9;
 
 } // namespace
 
@@ -201,6 +199,12 @@ int Caelora::normaliseHoraire()
         periode = SECONDES_PAR_JOUR;
         corrections |= PeriodeCorrigee;
     }
+    if ((tfin - tdeb) / periode > NB_PAS_MAX) {
+        // More slices than the panel can count (a scenario file may hold them; the dialog
+        // refuses them): the slice is lengthened so that the whole span is still scheduled.
+        periode = (tfin - tdeb) / NB_PAS_MAX;
+        corrections |= PeriodeCorrigee;
+    }
     if (!(creneau >= CRENEAU_MIN_S) || !std::isfinite(creneau)) {
         creneau = CRENEAU_MIN_S;
         corrections |= CreneauCorrige;
@@ -273,6 +277,10 @@ int Caelora::normaliseHoraire()
 void Caelora::synchroTimeDialogSlot()
 {
     normaliseHoraire();
+    // The scene follows the step the normalisation chose, so that the panel, the "Courant"
+    // row and the views show one instant. Before the star data are loaded there is no scene.
+    if (catalogue)
+        majSceneSlot(numPas);
 }
 
 int Caelora::appliqueAccelScenario()

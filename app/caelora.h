@@ -49,7 +49,7 @@ public:
     enum Correction {
         CreneauCorrige = 1,   // window shortened to the slice (or raised to its minimum)
         AccelCorrigee = 2,    // acceleration changed so that a step fits the window
-        PeriodeCorrigee = 4,  // slice length that was not positive set to one day
+        PeriodeCorrigee = 4,  // slice not positive set to one day, or too many slices lengthened
         HoraireVide = 8,      // span shorter than one step: reduced to the single step at tdeb
     };
     // Schedule normalisation; returns the corrections it made (0 for none).

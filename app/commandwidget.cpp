@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -89,13 +90,14 @@ CommandWidget::CommandWidget(int intervalle, int nombrePas, QWidget *parent) : Q
 
 void CommandWidget::setPas(int n, int nb)
 {
-    numPas = n;
     nbPas = nb;
-    // Still connected: a slider beyond the new last step moves to it and reports it.
+    numPas = std::max(0, std::min(n, nbPas - 1));
+    // Disconnected while the range changes: a slider standing beyond the new last step is
+    // clamped by the slider, and that clamp must not report a step the schedule did not choose.
+    disconnect(sliderPas, &QSlider::valueChanged, this, &CommandWidget::setNechSlot);
     sliderPas->setMaximum(nbPas - 1);
     formatPas = formatCompteur(nbPas - 1);
     ecritLabelPas();
-    disconnect(sliderPas, &QSlider::valueChanged, this, &CommandWidget::setNechSlot);
     sliderPas->setValue(numPas);
     connect(sliderPas, &QSlider::valueChanged, this, &CommandWidget::setNechSlot);
 }

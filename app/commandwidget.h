@@ -5,6 +5,9 @@
 #include <QString>
 #include <QWidget>
 
+// Largest step count the step slider holds; the schedule never counts more steps, nor slices.
+inline constexpr double NB_PAS_MAX = 1.0e9;
+
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -17,7 +20,7 @@ public:
     CommandWidget(int intervalleMs, int nbPas, QWidget *parent = nullptr);
 
     // Hands the schedule's current step and step count to the panel. Moves the step slider
-    // without emitting isTime, unless the slider stood beyond the new last step.
+    // without emitting isTime, even when the slider stood beyond the new last step.
     void setPas(int numPas, int nbPas);
 
     int maxOffset = 999;

@@ -1,6 +1,8 @@
 #include "app/timedialog.h"
 
 #include "app/caelora.h"
+#include "app/commandwidget.h"
+#include "app/saisienumerique.h"
 #include "astro/constantes.h"
 #include "astro/dates.h"
 #include "ui_timedialog.h"
@@ -21,6 +23,12 @@ const char *const TEXTE_FIN_AVANT_DEBUT =
 const char *const TEXTE_DUREE_TROP_COURTE =
     "La durée simulée est plus courte qu'un pas : la simulation se réduit à l'instant de début.";
 
+const char *const TEXTE_DATE_HORS_DOMAINE =
+    "Date refusée : elle doit rester entre le %1 et le %2 (jours juliens %3 à %4).";
+const char *const TEXTE_TROP_DE_TRANCHES =
+    "Horaire refusé : la durée simulée compte %1 tranches d'observation, au plus %2. "
+    "Allongez la période ou raccourcissez la durée.";
+
 // Positions of the fields in a tdat array.
 enum { ANNEE = 0, MOIS = 1, JOUR = 2, HEURE = 3, MINUTE = 4, SECONDE = 5 };
 constexpr int HEURES_JOUR = 24;
@@ -35,11 +43,18 @@ const char *tdatDepuisJJ(int tdat[6], double jj)
     return jour;
 }
 
+// "day/month/year" of calendar fields.
+QString texteDate(const int tdat[6])
+{
+    return QStringLiteral("%1/%2/%3").arg(tdat[JOUR]).arg(tdat[MOIS]).arg(tdat[ANNEE]);
+}
+
 } // namespace
 
 TimeDialog::TimeDialog(Caelora *fenetre, QWidget *parent) : QDialog(parent), ui(new Ui::TimeDialog)
 {
     ui->setupUi(this);
+    uniformiseSaisieNumerique(this);
     loading = 1;
     caelora = fenetre;
 
@@ -90,8 +105,10 @@ void TimeDialog::majDepuisSimulation()
 {
     ui->comboBox_scenar->setCurrentIndex(caelora->scenar);
 
+    debut.t = caelora->tdeb;
     debut.jj = caelora->tdeb / SECONDES_PAR_JOUR + JJ2000;
     afficheExtremite(debut);
+    fin.t = caelora->tfin;
     fin.jj = caelora->tfin / SECONDES_PAR_JOUR + JJ2000;
     afficheExtremite(fin);
 
@@ -117,16 +134,53 @@ void TimeDialog::afficheExtremite(Extremite &e)
 
 void TimeDialog::champEdite(Extremite &e, int indice)
 {
-    e.tdat[indice] = e.champs[indice]->value();
-    // The Julian day stays within what its spin box can show (a year far beyond it would
-    // otherwise be sent unseen).
-    e.jj = std::clamp(tdat2jul(e.tdat), e.spinJJ->minimum(), e.spinJJ->maximum());
+    int tdat[6];
+    std::copy(e.tdat, e.tdat + 6, tdat);
+    tdat[indice] = e.champs[indice]->value();
+    const double jj = tdat2jul(tdat);
+    if (!(jj >= e.spinJJ->minimum() && jj <= e.spinJJ->maximum())) {
+        // A date the Julian-day field cannot hold is refused, not moved to its bound: the
+        // fields show the date kept.
+        int min[6], max[6];
+        tdatDepuisJJ(min, e.spinJJ->minimum());
+        tdatDepuisJJ(max, e.spinJJ->maximum());
+        afficheRefus(QString::fromUtf8(TEXTE_DATE_HORS_DOMAINE)
+                         .arg(texteDate(min), texteDate(max))
+                         .arg(e.spinJJ->minimum(), 0, 'f', 0)
+                         .arg(e.spinJJ->maximum(), 0, 'f', 0));
+        afficheExtremite(e);
+        return;
+    }
+    effaceRefus();
+    std::copy(tdat, tdat + 6, e.tdat);
+    e.jj = jj;
+    // whole seconds from the Julian day of 0h, a half-integer that a double holds exactly
+    int minuit[6] = {tdat[ANNEE], tdat[MOIS], tdat[JOUR], 0, 0, 0};
+    e.t = (tdat2jul(minuit) - JJ2000) * SECONDES_PAR_JOUR
+        + (tdat[HEURE] * 60.0 + tdat[MINUTE]) * 60.0 + tdat[SECONDE];
     afficheExtremite(e);
+}
+
+void TimeDialog::afficheRefus(const QString &texte)
+{
+    refusAffiche = true;
+    ui->label_horaireVide->setText(texte);
+    ui->label_horaireVide->show();
+}
+
+void TimeDialog::effaceRefus()
+{
+    if (!refusAffiche)
+        return;
+    refusAffiche = false;
+    ui->label_horaireVide->hide();
 }
 
 void TimeDialog::jjEdite(Extremite &e)
 {
+    effaceRefus();
     e.jj = e.spinJJ->value();
+    e.t = (e.jj - JJ2000) * SECONDES_PAR_JOUR;
     afficheExtremite(e);
 }
 
@@ -170,6 +224,7 @@ void TimeDialog::majCourantSlot(double tAffiche)
 
 void TimeDialog::horaireNormaliseSlot(int corrections)
 {
+    refusAffiche = false;
     if (!(corrections & Caelora::HoraireVide)) {
         ui->label_horaireVide->hide();
         return;
@@ -224,8 +279,16 @@ void TimeDialog::on_comboBox_scenar_currentIndexChanged(int index)
 
 void TimeDialog::on_pushButton_Synchro_clicked()
 {
-    caelora->tfin = (fin.jj - JJ2000) * SECONDES_PAR_JOUR;
-    caelora->tdeb = (debut.jj - JJ2000) * SECONDES_PAR_JOUR;
+    // More slices than the clock can count would be scheduled only in part: refused.
+    const double tranches = (fin.t - debut.t) / periode;
+    if (periode > 0 && tranches > NB_PAS_MAX) {
+        afficheRefus(QString::fromUtf8(TEXTE_TROP_DE_TRANCHES)
+                         .arg(tranches, 0, 'f', 0)
+                         .arg(NB_PAS_MAX, 0, 'f', 0));
+        return;
+    }
+    caelora->tfin = fin.t;
+    caelora->tdeb = debut.t;
     caelora->accel = accel;
     caelora->creneau = creneau;
     caelora->decalage = decalage;

@@ -74,6 +74,10 @@ private:
     struct Extremite {
         int tdat[6] = {2000, 1, 1, 12, 0, 0};
         double jj = 0;
+        // The instant sent by "Synchro", UT s since J2000.0: the main window's own value until
+        // an edit, so that an unedited end goes back unchanged (a Julian day holds it only to
+        // some ten microseconds, enough to move a step boundary).
+        double t = 0;
         QSpinBox *champs[6] = {};
         QDoubleSpinBox *spinJJ = nullptr;
         QLabel *labelJour = nullptr;
@@ -89,8 +93,13 @@ private:
     // Shows a value in a decimal spin box without running its value-changed slot, so that the
     // stored value keeps its full precision.
     static void montreValeur(QDoubleSpinBox *spin, double valeur);
+    // Shows in red why an edit or a schedule was refused; the next accepted edit, or the next
+    // normalisation, takes the message away.
+    void afficheRefus(const QString &texte);
+    void effaceRefus();
 
     int loading = 1;
+    bool refusAffiche = false;
     Ui::TimeDialog *ui = nullptr;
     QLabel *aide = nullptr;
     Caelora *caelora = nullptr;

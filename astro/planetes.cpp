@@ -119,7 +119,7 @@ bool initPlanets(int elementsDate, int solution)
 {
     if (elementsDate != 0 || solution != 1) {
         rapporteErreur(QStringLiteral("ERREUR"),
-                       QStringLiteral("Ephemerides des planetes : modele (%1, %2) inconnu, "
+                       QStringLiteral("Éphémérides des planètes : modèle (%1, %2) inconnu, "
                                       "seul (0, 1) existe")
                            .arg(elementsDate)
                            .arg(solution));

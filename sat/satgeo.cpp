@@ -84,40 +84,76 @@ bool jetonNombre(const QByteArray &jeton, double &valeur)
     return r.ec == std::errc() && r.ptr == fin;
 }
 
-void signaleRefus(const char *nomSat, const char *raison, double valeur)
+// Reports a refusal on stderr and to the user (one box in the program).
+void signaleErreur(const QString &titre, const QString &texte)
 {
-    const QString texte = QStringLiteral("Elements d'orbite refuses pour le satellite %1 : %2 (%3)")
-                              .arg(QString::fromUtf8(nomSat), QString::fromUtf8(raison))
-                              .arg(valeur, 0, 'g', 10);
     std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
-    rapporteErreur(QStringLiteral("ERREUR SATELLITE"), texte);
+    rapporteErreur(titre, texte);
 }
 
-// Elements that give a real state: all finite, 0 <= e < 1, n > 0.
-bool elementsValides(const char *nomSat, double n, double e, const std::initializer_list<double> &autres)
+QString texteNombre(double x) { return QString::number(x, 'g', 10); }
+
+// Elements refused for a satellite: one report naming it and giving the reason.
+void signaleRefus(const char *nomSat, const QString &raison)
+{
+    signaleErreur(QStringLiteral("ERREUR SATELLITE"),
+                  QStringLiteral("Éléments d'orbite refusés pour le satellite %1 : %2").arg(nomEnTexte(nomSat), raison));
+}
+
+// The same with a reason and the value refused, for the constructions that check their own
+// parameters.
+[[maybe_unused]] void signaleRefus(const char *nomSat, const char *raison, double valeur)
+{
+    signaleRefus(nomSat, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(raison), texteNombre(valeur)));
+}
+
+// Elements that give a real state: all finite, 0 <= e < 1, n > 0, an orbit that does not lie
+// wholly inside the Earth (its apogee above the equatorial radius). When they do not, raison tells why, in the units of the files (degrees,
+// revolutions per day, km).
+bool elementsValides(double n, double e, const std::initializer_list<double> &autres, QString &raison)
 {
     for (double x : autres) {
         if (!std::isfinite(x)) {
-            signaleRefus(nomSat, "valeur non finie", x);
+            raison = QStringLiteral("valeur non finie (%1)").arg(texteNombre(x));
             return false;
         }
     }
     if (!std::isfinite(e) || e < 0.0 || e >= 1.0) {
-        signaleRefus(nomSat, "excentricite hors de [0, 1)", e);
+        raison = QStringLiteral("excentricité hors de [0, 1) (%1)").arg(texteNombre(e));
         return false;
     }
+    const double tours = n / TOUR_PAR_JOUR_EN_RAD_S;
     if (!std::isfinite(n) || n <= 0.0) {
-        signaleRefus(nomSat, "mouvement moyen non positif, rad/s", n);
+        raison = QStringLiteral("mouvement moyen non positif (%1 tours/jour)").arg(texteNombre(tours));
         return false;
     }
     // A mean motion so small or so large that the orbit's size or its J2 rates overflow.
     const double a = std::cbrt(MU_TERRE / (n * n));
     const double p = a * (1.0 - e * e);
     if (!(a > 0.0) || !std::isfinite(a) || !(p > 0.0) || !std::isfinite(n * J2_RE2 / (p * p))) {
-        signaleRefus(nomSat, "mouvement moyen hors du domaine, rad/s", n);
+        raison = QStringLiteral("mouvement moyen hors du domaine (%1 tours/jour)").arg(texteNombre(tours));
+        return false;
+    }
+    const double apogee = a * (1.0 + e);
+    if (apogee < TERRE_RAYON_EQ_M) {
+        raison = QStringLiteral("orbite dans la Terre : apogée à %1 km du centre, sous le rayon "
+                                "terrestre de %2 km (%3 tours/jour, excentricité %4)")
+                     .arg(apogee / KM_EN_M, 0, 'f', 0)
+                     .arg(TERRE_RAYON_EQ_M / KM_EN_M, 0, 'f', 0)
+                     .arg(texteNombre(tours), texteNombre(e));
         return false;
     }
     return true;
+}
+
+// Elements checked for a satellite: refused ones are reported with its name.
+bool elementsValides(const char *nomSat, double n, double e, const std::initializer_list<double> &autres)
+{
+    QString raison;
+    if (elementsValides(n, e, autres, raison))
+        return true;
+    signaleRefus(nomSat, raison);
+    return false;
 }
 
 // Ground-track repetition: the number of days d (1 to CYCLE_MAX_JOURS) for which d times
@@ -263,27 +299,48 @@ int SatGeo::lireFichier(const char *chemin)
     const QByteArray texte = fichier.read(TAILLE_FICHIER_ORBITE_MAX);
     fichier.close();
 
+    // A refused file is reported once, naming the file and the reason.
+    const auto refuse = [chemin](const QString &raison) {
+        signaleErreur(QStringLiteral("ERREUR SATELLITE"),
+                      QStringLiteral("Fichier d'orbite %1 refusé : %2.").arg(QFile::decodeName(chemin), raison));
+        return 0;
+    };
     QByteArray nomLu, jeton;
     double valeurs[8] = {};
     int pos = 0;
     for (int entree = 0; entree < 8; ++entree) {
-        bool lu = jetonSuivant(texte, pos, jeton) && jeton == cles[entree] && jetonSuivant(texte, pos, jeton);
-        if (lu && entree == 0) {
+        QString raison;
+        const QString cle = QString::fromLatin1(cles[entree]);
+        if (!jetonSuivant(texte, pos, jeton))
+            raison = QStringLiteral("la clé « %1 » manque").arg(cle);
+        else if (jeton != cles[entree])
+            raison = QStringLiteral("clé « %1 » trouvée à la place de « %2 »")
+                         .arg(nomEnTexte(jeton.left(NOM_MAX).constData()), cle);
+        else if (!jetonSuivant(texte, pos, jeton))
+            raison = QStringLiteral("la valeur de « %1 » manque").arg(cle);
+        else if (entree == 0 && jeton.size() > NOM_MAX)
+            raison = QStringLiteral("nom de plus de %1 caractères").arg(NOM_MAX);
+        else if (entree == 0)
             nomLu = jeton;
-            lu = nomLu.size() <= NOM_MAX;
-        } else if (lu) {
-            lu = jetonNombre(jeton, valeurs[entree]);
-        }
-        if (!lu) {
+        else if (!jetonNombre(jeton, valeurs[entree]))
+            raison = QStringLiteral("valeur « %1 » de « %2 » illisible")
+                         .arg(nomEnTexte(jeton.left(NOM_MAX).constData()), cle);
+        if (!raison.isEmpty()) {
             std::fprintf(stderr, "Erreur de lecture données fichier %s, ligne %d\n", chemin, entree + 1);
-            return 0;
+            return refuse(QStringLiteral("entrée %1, %2").arg(entree + 1).arg(raison));
         }
     }
+    const double n = valeurs[7] * TOUR_PAR_JOUR_EN_RAD_S, e = valeurs[4];
+    const double i = deg2rad(valeurs[2]), omega0 = deg2rad(valeurs[5]), noeud0 = deg2rad(valeurs[3]);
+    const double m0 = deg2rad(valeurs[6]), epoque = valeurs[1] * SECONDES_PAR_JOUR;
+    QString raison;
+    if (!elementsValides(n, e, {i, omega0, noeud0, m0, epoque}, raison))
+        return refuse(QStringLiteral("éléments d'orbite du satellite %1 : %2")
+                          .arg(nomEnTexte(nomLu.constData()), raison));
     const double ancienP = nPoint, ancienP2 = nPoint2;
     nPoint = 0.0;
     nPoint2 = 0.0;
-    if (set(nomLu.constData(), valeurs[7] * TOUR_PAR_JOUR_EN_RAD_S, valeurs[4], deg2rad(valeurs[2]),
-            deg2rad(valeurs[5]), deg2rad(valeurs[3]), deg2rad(valeurs[6]), valeurs[1] * SECONDES_PAR_JOUR))
+    if (set(nomLu.constData(), n, e, i, omega0, noeud0, m0, epoque))
         return 1;
     nPoint = ancienP;
     nPoint2 = ancienP2;

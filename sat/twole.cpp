@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
 
 #include <charconv>
 #include <initializer_list>
@@ -173,14 +175,19 @@ void nomDeLigne(const QByteArray &ligne, char (&nom)[72])
 
 bool ligneCourte(const QByteArray &ligne) { return ligne.size() < LONGUEUR_ELEMENTS; }
 
-// Checks a set and reports a refused one on stderr; true when it is valid.
-bool jeuValide(const char *nom, const QByteArray &ligne1, const QByteArray &ligne2)
+// Checks a set and reports a refused one on stderr; true when it is valid. The reason of a
+// refusal goes to *raison when given.
+bool jeuValide(const char *nom, const QByteArray &ligne1, const QByteArray &ligne2, QString *raison = nullptr)
 {
     const int verif = verifTLE(ligne1.constData(), ligne2.constData());
     if (verif == -1)
         std::fprintf(stderr, "Erreur checksum TLE satellite %s\n", nom);
     else if (verif == 1)
         std::fprintf(stderr, "Erreur codage TLE satellite %s\n", nom);
+    if (verif != 0 && raison)
+        *raison = QStringLiteral("jeu « %1 » : %2")
+                      .arg(nomEnTexte(nom), verif == -1 ? QStringLiteral("somme de contrôle fausse")
+                                                        : QStringLiteral("colonnes mal codées"));
     return verif == 0;
 }
 
@@ -192,8 +199,12 @@ bool ouvreEnLecture(QFile &fichier, const char *chemin)
     if (fichier.open(QIODevice::ReadOnly))
         return true;
     std::fprintf(stderr, "Erreur acces fichier %s\n", chemin);
+    const QFileInfo info(fichier.fileName());
+    const QString raison = !info.exists() ? QStringLiteral("fichier absent")
+                           : info.isDir() ? QStringLiteral("c'est un dossier")
+                                          : QStringLiteral("lecture non permise");
     rapporteErreur(QStringLiteral("ERREUR OPEN"),
-                   QStringLiteral("Erreur acces fichier %1").arg(QFile::decodeName(chemin)));
+                   QStringLiteral("Erreur d'accès au fichier %1 : %2.").arg(fichier.fileName(), raison));
     return false;
 }
 
@@ -273,26 +284,59 @@ int TwoLE::lire(const char *nomVoulu, const char *chemin)
     return resultat;
 }
 
-int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste)
+int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bilan)
 {
     QFile fichier;
     if (!ouvreEnLecture(fichier, chemin))
         return -1;
+    BilanTLE lu;
+    const auto refuse = [&lu](const QString &raison) {
+        if (lu.refuses++ == 0)
+            lu.premiereRaison = raison;
+    };
     QList<TwoLE *> nouveaux;
     QByteArray ligneNom, ligne1, ligne2;
     char nomLu[sizeof TwoLE::nom];
+    int groupes = 0;
     while (lireLigne(fichier, ligneNom) && lireLigne(fichier, ligne1) && lireLigne(fichier, ligne2)) {
+        ++groupes;
         nomDeLigne(ligneNom, nomLu);
-        if (ligneCourte(ligne1) || ligneCourte(ligne2))
+        if (ligneCourte(ligne1) || ligneCourte(ligne2)) {
+            refuse(QStringLiteral("jeu « %1 » : ligne d'éléments de moins de %2 caractères")
+                       .arg(nomEnTexte(nomLu))
+                       .arg(LONGUEUR_ELEMENTS));
             break;
-        if (!jeuValide(nomLu, ligne1, ligne2))
+        }
+        QString raison;
+        if (!jeuValide(nomLu, ligne1, ligne2, &raison)) {
+            refuse(raison);
             continue;
+        }
         TwoLE *jeu = new TwoLE;
         jeu->set(nomLu, ligne1.constData(), ligne2.constData());
         nouveaux.append(jeu);
     }
+    if (groupes == 0)
+        lu.premiereRaison = fichier.size() == 0 ? QStringLiteral("fichier vide")
+                                                : QStringLiteral("moins de trois lignes : aucun jeu complet");
     liste.append(nouveaux);
+    if (bilan)
+        *bilan = lu;
     return nouveaux.size();
+}
+
+QString nomEnTexte(const char *nom)
+{
+    const QByteArray octets(nom);
+    QTextCodec::ConverterState etat;
+    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
+    QString texte = utf8->toUnicode(octets.constData(), octets.size(), &etat);
+    if (etat.invalidChars > 0 || etat.remainingChars > 0)
+        texte = QString::fromLatin1(octets);
+    for (QChar &c : texte)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return texte;
 }
 
 void TwoLE::affiche() const

@@ -3,6 +3,7 @@
 // A set is a name line followed by two fixed-column element lines of 69 characters;
 // values are kept in the units of the format (degrees, revolutions per day, day of year).
 #include <QList>
+#include <QString>
 
 class QFile;
 
@@ -44,12 +45,23 @@ struct TwoLE {
 // when anything but white space follows column 69, 0 when the set is valid.
 int verifTLE(const char *ligne1, const char *ligne2);
 
+// What the reading of an element-set file refused, for a message to the user.
+struct BilanTLE {
+    int refuses = 0;          // sets refused: bad checksum, bad layout, short element line
+    QString premiereRaison;   // why the first of them was refused, or why no set was found
+};
+
 // Reads every set of the file at chemin and appends one new record per valid set to
 // liste, which owns them; invalid sets are reported on stderr and skipped, and a short
 // element line ends the reading. Returns the number appended, or -1 when the file cannot
 // be opened (reported on stderr and through rapporteErreur; liste untouched). The new
-// records are appended together once the file has been read.
-int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste);
+// records are appended together once the file has been read. When bilan is given, it
+// receives the count of refused sets and the first reason (in French).
+int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bilan = nullptr);
+
+// A satellite name for display: its bytes as UTF-8 when they are valid UTF-8, otherwise as
+// Latin-1 (names written by older tools); control characters show as "?".
+QString nomEnTexte(const char *nom);
 
 // Opens the file at chemin (local 8-bit encoding) for reading. When it cannot be opened,
 // "Erreur acces fichier" is written on stderr and reported through rapporteErreur.

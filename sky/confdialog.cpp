@@ -3,12 +3,14 @@
 #include "ui_confdialog.h"
 
 #include "app/caelora.h"
+#include "app/saisienumerique.h"
 #include "astro/reperes.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
 #include "sky/orbitedialog.h"
 #include "sky/projection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -46,6 +48,7 @@ ConfDialog::ConfDialog(Caelora *fenetre, QWidget *parent)
 {
     loading = true;
     ui->setupUi(this);
+    uniformiseSaisieNumerique(this);
     setWindowTitle(QStringLiteral("Configuration générale"));
     demandeFichier = [](const QString &titre) {
         return QFileDialog::getOpenFileName(nullptr, titre, QStringLiteral("."));
@@ -95,7 +98,7 @@ void ConfDialog::refreshSatList()
 {
     QStringList noms;
     for (const SatGeo *s : mainWindow->satellites)
-        noms << QString::fromUtf8(s->nom);
+        noms << nomEnTexte(s->nom);
     satModel->setStringList(noms);
     if (ui->listView_selSats->model() != satModel)
         ui->listView_selSats->setModel(satModel);
@@ -162,15 +165,28 @@ void ConfDialog::on_pushButton_addTLE_clicked()
         return;
     }
     QList<TwoLE *> &liste = mainWindow->listeTLE;
-    const int n = lireFichierTLE(QFile::encodeName(nom).constData(), liste);
-    if (n <= 0)
+    BilanTLE bilan;
+    const int n = lireFichierTLE(QFile::encodeName(nom).constData(), liste, &bilan);
+    if (n < 0)
+        return;  // the reader has said why the file cannot be opened
+    if (n == 0) {
+        const QString texte = bilan.refuses > 0
+            ? QStringLiteral("Fichier %1 refusé : aucun jeu d'éléments valide, %2 jeu(x) refusé(s).\n"
+                             "Premier motif : %3.")
+                  .arg(QDir::toNativeSeparators(nom))
+                  .arg(bilan.refuses)
+                  .arg(bilan.premiereRaison)
+            : QStringLiteral("Fichier %1 refusé : aucun jeu d'éléments (%2).")
+                  .arg(QDir::toNativeSeparators(nom), bilan.premiereRaison);
+        QMessageBox::warning(this, QStringLiteral("AJOUT TLE"), texte, QMessageBox::Ok);
         return;
+    }
     QMessageBox::information(this, QStringLiteral("AJOUT TLEs"),
                              tr("%1 TLE ajoutées, soit %2 tle en tout.").arg(n).arg(liste.size()),
                              QMessageBox::Ok);
     QStringList noms;
     for (const TwoLE *jeu : liste)
-        noms << QString::fromUtf8(jeu->nom);
+        noms << nomEnTexte(jeu->nom);
     tleModel->setStringList(noms);
     if (ui->listView_AddSats->model() != tleModel)
         ui->listView_AddSats->setModel(tleModel);
@@ -182,11 +198,18 @@ void ConfDialog::on_pushButton_addSatFile_clicked()
     if (loading)
         return;
     const QString nom = demandeFichier(QObject::tr("Fichier Satellite ?"));
-    if (!nom.endsWith(QLatin1String("dat"), Qt::CaseInsensitive))
+    if (nom.isEmpty())
+        return;  // cancelled
+    if (!nom.endsWith(QLatin1String("dat"), Qt::CaseInsensitive)) {
+        QMessageBox::warning(this, QStringLiteral("AJOUT SATELLITE"),
+                             QStringLiteral("Fichier %1 refusé : un fichier d'orbite doit finir par .dat.")
+                                 .arg(QDir::toNativeSeparators(nom)),
+                             QMessageBox::Ok);
         return;
+    }
     auto *satellite = new SatGeo;
     if (!satellite->lireFichier(QFile::encodeName(nom).constData())) {
-        delete satellite;
+        delete satellite;  // the reader has said why, naming the file
         return;
     }
     mainWindow->satellites.append(satellite);

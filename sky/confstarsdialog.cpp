@@ -3,6 +3,7 @@
 #include "ui_confstarsdialog.h"
 
 #include "app/caelora.h"
+#include "app/saisienumerique.h"
 #include "astro/catalogue.h"
 #include "sky/projection.h"
 #include "sky/starswidget.h"
@@ -62,6 +63,7 @@ ConfStarsDialog::ConfStarsDialog(StarsWidget *view, QWidget *parent)
     // 1. The form, whose on_ handlers bind to the controls by name.
     loading = true;
     ui->setupUi(this);
+    uniformiseSaisieNumerique(this);
     setWindowTitle(QStringLiteral("Configuration observateur"));
 
     // 2. The constellation list: "Toutes", then the names in byte order of their UTF-8.

@@ -7,12 +7,16 @@
 #include "astro/reperes.h"
 #include "astro/soleil.h"
 #include "sat/satgeo.h"
+#include "sat/twole.h"
 #include "sky/confstarsdialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageWriter>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -193,13 +197,32 @@ QImage StarsWidget::imageVue()
 void StarsWidget::grabImageSlot()
 {
     const QImage image = imageVue();
-    const QString nom = demandeNomFichier(this, tr("Sauve Image"), QStringLiteral("."),
-                                          tr("Fichier image (*.jpg)"));
+    QString nom = demandeNomFichier(this, tr("Sauve Image"), QStringLiteral("."),
+                                    tr("Fichier image (*.jpg)"));
     if (nom.isEmpty())
         return;
-    if (!image.save(nom))
-        QMessageBox::warning(this, QStringLiteral("ERREUR"),
-                             tr("Echec de l'écriture de l'image %1").arg(nom), QMessageBox::Ok);
+    // A name without extension gets the format the dialog offers.
+    if (QFileInfo(nom).suffix().isEmpty())
+        nom += QStringLiteral(".jpg");
+    QImageWriter ecrivain(nom);
+    if (ecrivain.write(image))
+        return;
+    QString raison;
+    switch (ecrivain.error()) {
+    case QImageWriter::UnsupportedFormatError:
+        raison = tr("format d'image « %1 » inconnu (choisir par exemple .jpg ou .png)")
+                     .arg(QFileInfo(nom).suffix());
+        break;
+    case QImageWriter::DeviceError:
+        raison = tr("le fichier ne peut pas être créé (dossier absent ou protégé en écriture)");
+        break;
+    default:
+        raison = ecrivain.errorString();
+        break;
+    }
+    QMessageBox::warning(this, QStringLiteral("ERREUR"),
+                         tr("Échec de l'écriture de l'image %1 : %2.").arg(QDir::toNativeSeparators(nom), raison),
+                         QMessageBox::Ok);
 }
 
 PointVue StarsWidget::projectDirection(const Vec3 &v, Nature nature, double *z) const
@@ -368,7 +391,7 @@ void StarsWidget::paintSky(QPainter &p)
                         continue;
                     p.drawPoint(q.X, q.Y);
                     p.setPen(penNomObjet);
-                    p.drawText(q.X, q.Y - DECALAGE_TEXTE_PX, QString::fromUtf8(sat->nom));
+                    p.drawText(q.X, q.Y - DECALAGE_TEXTE_PX, nomEnTexte(sat->nom));
                     p.setPen(mainPen);
                 }
             }

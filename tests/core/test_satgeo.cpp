@@ -526,7 +526,8 @@ void TestSatGeo::fichierOrbite_data()
     QTest::newRow("deux signes") << QByteArray("sat_deux_signes.dat") << 0
         << "Erreur de lecture données fichier %1, ligne 3";
     QTest::newRow("excentricite 1.2") << QByteArray("sat_excentricite_1_2.dat") << 0
-        << "Elements d'orbite refuses pour le satellite EssaiExc : excentricite hors de [0, 1) (1.2)";
+        << QString::fromUtf8("Fichier d'orbite %1 refusé : éléments d'orbite du satellite EssaiExc : "
+                             "excentricité hors de [0, 1) (1.2).");
     QTest::newRow("fichier absent") << QByteArray("pas_de_fichier.dat") << 0 << "Erreur acces fichier %1";
     QTest::newRow("une seule ligne, suite ignoree") << QByteArray("sat_une_ligne.dat") << 1 << QString();
 }
@@ -551,8 +552,8 @@ void TestSatGeo::fichierOrbite()
         QVERIFY(memesOctets(s, avant));
         const QString texte = message.contains("%1") ? message.arg(QString::fromLocal8Bit(chemin)) : message;
         QVERIFY2(erreurs.contains(texte), qPrintable(erreurs));
-        if (fichier == "pas_de_fichier.dat")
-            QCOMPARE(titresRecus, QStringList{"ERREUR OPEN"});
+        // one report to the user, naming the file
+        QCOMPARE(titresRecus, QStringList{fichier == "pas_de_fichier.dat" ? "ERREUR OPEN" : "ERREUR SATELLITE"});
         return;
     }
     QVERIFY(erreurs.isEmpty());
@@ -573,11 +574,19 @@ void TestSatGeo::elementsRefuses_data()
     QTest::addColumn<double>("epoque");
     QTest::addColumn<QString>("raison");
     const double n = 14.0 * 2.0 * kPi / 86400.0, nan = std::nan("");
-    QTest::newRow("e = 1") << n << 1.0 << 1.0 << 0.0 << "excentricite";
-    QTest::newRow("e = -0.01") << n << -0.01 << 1.0 << 0.0 << "excentricite";
-    QTest::newRow("e NaN") << n << nan << 1.0 << 0.0 << "excentricite";
-    QTest::newRow("n = 0") << 0.0 << 0.1 << 1.0 << 0.0 << "mouvement moyen";
-    QTest::newRow("n < 0") << -n << 0.1 << 1.0 << 0.0 << "mouvement moyen";
+    QTest::newRow("e = 1") << n << 1.0 << 1.0 << 0.0 << QString::fromUtf8("excentricité hors de [0, 1) (1)");
+    QTest::newRow("e = -0.01") << n << -0.01 << 1.0 << 0.0 << QString::fromUtf8("excentricité");
+    QTest::newRow("e NaN") << n << nan << 1.0 << 0.0 << QString::fromUtf8("excentricité");
+    QTest::newRow("n = 0") << 0.0 << 0.1 << 1.0 << 0.0 << "mouvement moyen non positif (0 tours/jour)";
+    QTest::newRow("n < 0") << -n << 0.1 << 1.0 << 0.0 << "mouvement moyen non positif (-14 tours/jour)";
+    // 100 rev/day: a = (mu / n^2)^(1/3) with n = 100 x 2 pi / 86400 rad/s is 1960.66 km,
+    // wholly inside the Earth (radius 6378 km).
+    QTest::newRow("n = 100 rev/day") << 100.0 * 2.0 * kPi / 86400.0 << 0.0 << 1.0 << 0.0
+        << QString::fromUtf8("orbite dans la Terre : apogée à 1961 km du centre, sous le rayon terrestre "
+                             "de 6378 km (100 tours/jour, excentricité 0)");
+    // 20 rev/day (a = 5733.2 km) with e = 0.1: apogee at 1.1 a = 6306.5 km from the centre.
+    QTest::newRow("apogee under the surface") << 20.0 * 2.0 * kPi / 86400.0 << 0.1 << 1.0 << 0.0
+        << QString::fromUtf8("apogée à 6306 km du centre");
     // an orbit larger than any double: the semi-major axis overflows
     QTest::newRow("n = 1e-160 rad/s") << 1e-160 << 0.1 << 1.0 << 0.0 << "hors du domaine";
     // an orbit smaller than any double: the J2 rates overflow

@@ -45,6 +45,8 @@ private slots:
     void litUnFichier_data();
     void litUnFichier();
     void ajouteSansToucherAuxJeuxPresents();
+    void nomAffichable_data();
+    void nomAffichable();
     void fichierAbsentNeTerminePasLeProcessus();
     void chercheParNom_data();
     void chercheParNom();
@@ -200,25 +202,37 @@ void TestTwoLE::coupeLesBlancs()
     QCOMPARE(QByteArray(buf), attendu);
 }
 
-// Fixture files, the names they must yield, and the refusal messages they must print.
+// Fixture files, the names they must yield, the refusal messages they must print, and the
+// count and first reason of the refusals, for the user.
 void TestTwoLE::litUnFichier_data()
 {
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<QStringList>("noms");
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("refuses");
+    QTest::addColumn<QString>("raison");
     QTest::newRow("trois jeux, CRLF, noms suivis de blancs")
-        << "tle_trois.txt" << QStringList{"ESSAI A", "ESSAI B", "ESSAI C"} << QStringList{};
+        << "tle_trois.txt" << QStringList{"ESSAI A", "ESSAI B", "ESSAI C"} << QStringList{} << 0 << QString();
     QTest::newRow("deuxieme jeu a somme fausse") << "tle_mauvais_deuxieme.txt"
-        << QStringList{"ESSAI A", "ESSAI C"} << QStringList{"Erreur checksum TLE satellite ESSAI B"};
-    QTest::newRow("sept lignes") << "tle_sept_lignes.txt" << QStringList{"ESSAI A", "ESSAI B"} << QStringList{};
+        << QStringList{"ESSAI A", "ESSAI C"} << QStringList{"Erreur checksum TLE satellite ESSAI B"}
+        << 1 << QString::fromUtf8("jeu « ESSAI B » : somme de contrôle fausse");
+    QTest::newRow("sept lignes") << "tle_sept_lignes.txt" << QStringList{"ESSAI A", "ESSAI B"} << QStringList{}
+        << 0 << QString();
     QTest::newRow("jeu classifie") << "tle_recherche.txt" << QStringList{"ESSAI B", "ESSAI A"}
-        << QStringList{"Erreur codage TLE satellite essai a"};
+        << QStringList{"Erreur codage TLE satellite essai a"}
+        << 1 << QString::fromUtf8("jeu « essai a » : colonnes mal codées");
     // the over-long line refuses its own set only: the following set is still read whole
     QTest::newRow("ligne trop longue") << "tle_ligne_longue.txt" << QStringList{"ESSAI A", "ESSAI C"}
-        << QStringList{"Erreur codage TLE satellite ESSAI B"};
-    // a 68-character line is refused; the short line after ESSAI C ends the reading
+        << QStringList{"Erreur codage TLE satellite ESSAI B"}
+        << 1 << QString::fromUtf8("jeu « ESSAI B » : colonnes mal codées");
+    // a 68-character line is refused; the short line after ESSAI C ends the reading and
+    // counts as a refused set too
     QTest::newRow("ligne de 68 puis ligne courte") << "tle_ligne68.txt" << QStringList{"ESSAI A", "ESSAI C"}
-        << QStringList{"Erreur codage TLE satellite ESSAI B"};
+        << QStringList{"Erreur codage TLE satellite ESSAI B"}
+        << 2 << QString::fromUtf8("jeu « ESSAI B » : colonnes mal codées");
+    // a file with no complete group of three lines
+    QTest::newRow("une ligne") << "sat_une_ligne.dat" << QStringList{} << QStringList{} << 0
+        << QString::fromUtf8("moins de trois lignes : aucun jeu complet");
 }
 
 void TestTwoLE::litUnFichier()
@@ -226,10 +240,15 @@ void TestTwoLE::litUnFichier()
     QFETCH(QString, fichier);
     QFETCH(QStringList, noms);
     QFETCH(QStringList, messages);
+    QFETCH(int, refuses);
+    QFETCH(QString, raison);
     QList<TwoLE *> liste;
     CaptureStderr capture;
-    const int n = lireFichierTLE(QFile::encodeName(donnee(fichier.toUtf8().constData())).constData(), liste);
+    BilanTLE bilan;
+    const int n = lireFichierTLE(QFile::encodeName(donnee(fichier.toUtf8().constData())).constData(), liste, &bilan);
     const QStringList lignes = capture.texte().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(bilan.refuses, refuses);
+    QCOMPARE(bilan.premiereRaison, raison);
     QCOMPARE(n, noms.size());
     QStringList lus;
     for (const TwoLE *jeu : liste)
@@ -237,6 +256,25 @@ void TestTwoLE::litUnFichier()
     QCOMPARE(lus, noms);
     QCOMPARE(lignes, messages);
     qDeleteAll(liste);
+}
+
+// Names are shown as UTF-8 when they are, otherwise as Latin-1; control characters as "?".
+void TestTwoLE::nomAffichable_data()
+{
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("ASCII") << QByteArray("ISS (ZARYA)") << "ISS (ZARYA)";
+    QTest::newRow("UTF-8") << QByteArray("T\xC3\xA9l\xC3\xA9" "com") << QString::fromUtf8("Télécom");
+    QTest::newRow("Latin-1") << QByteArray("T\xE9l\xE9" "com") << QString::fromUtf8("Télécom");
+    QTest::newRow("UTF-8 cut in the middle of a letter") << QByteArray("Caf\xC3") << QString::fromUtf8("CafÃ");
+    QTest::newRow("control characters") << QByteArray("A\tB\x01") << "A?B?";
+}
+
+void TestTwoLE::nomAffichable()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, texte);
+    QCOMPARE(nomEnTexte(octets.constData()), texte);
 }
 
 // Sets already in the list stay in front; a second read appends the same sets again.

@@ -641,26 +641,41 @@ private slots:
         QVERIFY2(ecart < 6.0, qPrintable(QString("mean grey difference %1").arg(ecart)));
         QVERIFY(qGray(lu.pixel(5, 5)) < 30);  // outside the field: the black background
 
-        // A save that fails is reported.
+        // A name without extension is saved as a JPEG image with ".jpg" added.
         vue->demandeNomFichier = [&](QWidget *, const QString &, const QString &, const QString &) {
-            return dir.filePath("absent/ciel.jpg");
+            return dir.filePath("sans_extension");
         };
-        QString titreBoite;
-        QTimer::singleShot(0, [&]() {
-            if (auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                titreBoite = b->windowTitle();
-                b->accept();
-            }
-        });
         action->trigger();
-        QCOMPARE(titreBoite, QString("ERREUR"));
+        QVERIFY(lu.load(dir.filePath("sans_extension.jpg"), "JPG"));
+        QCOMPARE(lu.size(), vue->size());
+
+        // A save that fails is reported with its reason.
+        const QList<QPair<QString, QString>> echecs{
+            {dir.filePath("absent/ciel.jpg"), QString::fromUtf8("le fichier ne peut pas être créé (dossier absent ou protégé en écriture)")},
+            {dir.filePath("ciel.xyz"), QString::fromUtf8("format d'image « xyz » inconnu (choisir par exemple .jpg ou .png)")}};
+        for (const auto &echec : echecs) {
+            vue->demandeNomFichier = [&](QWidget *, const QString &, const QString &, const QString &) {
+                return echec.first;
+            };
+            QString titreBoite, texteBoite;
+            QTimer::singleShot(0, [&]() {
+                if (auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    titreBoite = b->windowTitle();
+                    texteBoite = b->text();
+                    b->accept();
+                }
+            });
+            action->trigger();
+            QCOMPARE(titreBoite, QString("ERREUR"));
+            QCOMPARE(texteBoite, QString::fromUtf8("Échec de l'écriture de l'image %1 : %2.").arg(echec.first, echec.second));
+        }
 
         // An empty name saves nothing.
         vue->demandeNomFichier = [](QWidget *, const QString &, const QString &, const QString &) {
             return QString();
         };
         action->trigger();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ciel.jpg"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"ciel.jpg", "sans_extension.jpg"}));
     }
 
     void fenetreEtAide()

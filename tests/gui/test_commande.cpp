@@ -22,7 +22,8 @@ private slots:
     void initWhileRunningBackward();
     void inverserKeepsRunning();
     void setPasEmitsNothing();
-    void setPasBelowSliderMovesToLastStep();
+    void setPasBelowSliderEmitsNothing_data();
+    void setPasBelowSliderEmitsNothing();
     void offsetSliderDisabledWhileRunning();
 };
 
@@ -184,17 +185,36 @@ void TestCommande::setPasEmitsNothing()
     QCOMPARE(w.labelPas->text(), QString("42/99"));
 }
 
-void TestCommande::setPasBelowSliderMovesToLastStep()
+// A schedule shorter than the slider's position: the slider's clamp to the new last step
+// reports nothing; the panel shows the step the schedule chose (a step beyond the new end is
+// brought to the last one).
+void TestCommande::setPasBelowSliderEmitsNothing_data()
 {
+    QTest::addColumn<int>("numPas");
+    QTest::addColumn<int>("affiche");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("step inside the new schedule") << 20 << 20 << "20/49";
+    QTest::newRow("step 0") << 0 << 0 << "00/49";
+    QTest::newRow("step beyond the new end") << 80 << 49 << "49/49";
+}
+
+void TestCommande::setPasBelowSliderEmitsNothing()
+{
+    QFETCH(int, numPas);
+    QFETCH(int, affiche);
+    QFETCH(QString, texte);
     CommandWidget w(40, 100);
     w.setPas(80, 100);
     QSignalSpy temps(&w, &CommandWidget::isTime);
-    w.setPas(80, 50);
+    w.setPas(numPas, 50);
+    QCOMPARE(temps.count(), 0);
+    QCOMPARE(w.sliderPas->maximum(), 49);
+    QCOMPARE(w.sliderPas->value(), affiche);
+    QCOMPARE(w.numPas, affiche);
+    QCOMPARE(w.labelPas->text(), texte);
+    // the slider is connected again: the user's next move is reported
+    w.sliderPas->setValue(affiche == 10 ? 11 : 10);
     QCOMPARE(temps.count(), 1);
-    QCOMPARE(temps.at(0).at(0).toInt(), 49);
-    QCOMPARE(w.sliderPas->value(), 49);
-    QCOMPARE(w.numPas, 49);
-    QCOMPARE(w.labelPas->text(), QString("49/49"));
 }
 
 void TestCommande::offsetSliderDisabledWhileRunning()

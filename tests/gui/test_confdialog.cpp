@@ -35,7 +35,12 @@ QString donnee(const char *nom) { return QStringLiteral(CAELORA_TEST_DATA "/") +
 
 // Reports of the computation core, kept instead of shown.
 QStringList titresRapports;
-void rapporteurTest(const QString &titre, const QString &) { titresRapports << titre; }
+QStringList textesRapports;
+void rapporteurTest(const QString &titre, const QString &texte)
+{
+    titresRapports << titre;
+    textesRapports << texte;
+}
 
 using Boite = QPair<QString, QString>;  // title, text
 
@@ -108,6 +113,8 @@ class TestConfDialog : public QObject
 private slots:
     void initTestCase()
     {
+        // A French desktop: positions are still typed and shown with a point.
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         installeRapporteur(rapporteurTest);
         connect(&gardien, &QTimer::timeout, this, [this] {
             if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -131,6 +138,7 @@ private slots:
         boites.clear();
         titresFichier.clear();
         titresRapports.clear();
+        textesRapports.clear();
     }
     void cleanup()
     {
@@ -144,6 +152,9 @@ private slots:
     void extensionDuFichierTLE();
     void chargerDeuxFoisLeMemeFichier();
     void fichierTLEIllisibleNeChangeRien();
+    void fichierTLESansJeuValideRefuse_data();
+    void fichierTLESansJeuValideRefuse();
+    void nomsLatin1();
     void ordreDesSatellitesAjoutes();
     void jeuRefuseNAjouteAucunSatellite();
     void fichierOrbite_data();
@@ -241,11 +252,86 @@ void TestConfDialog::fichierTLEIllisibleNeChangeRien()
     QCOMPARE(titresRapports, QStringList{"ERREUR OPEN"});
     QCOMPARE(fenetre->listeTLE, avant);
     QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A", "ESSAI B", "ESSAI C"}));
-    // a file without a valid set adds nothing either, without a message
+    QCOMPARE(textesRapports.size(), 1);
+    QVERIFY2(textesRapports.first().contains(donnee("pas_de_fichier.txt"))
+                 && textesRapports.first().contains("fichier absent"),
+             qPrintable(textesRapports.first()));
+}
+
+// A file without a valid set gets one box naming it, the first reason and how many sets
+// were refused; the lists stay as they were.
+void TestConfDialog::fichierTLESansJeuValideRefuse_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("motif");
+    QByteArray trois;
+    {
+        QFile f(donnee("tle_trois.txt"));
+        f.open(QIODevice::ReadOnly);
+        trois = f.readAll();
+    }
+    QByteArray binaire;
+    for (int k = 0; k < 4096; ++k)
+        binaire += char((k * 37 + 11) % 256);
+    QTest::newRow("vide") << QByteArray() << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (fichier vide).");
+    QTest::newRow("texte quelconque")
+        << QByteArray("Liste de courses\npain\nlait\noeufs\n")
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide, 1 jeu(x) refusé(s).\nPremier motif : "
+                             "jeu « Liste de courses » : ligne d'éléments de moins de 69 caractères.");
+    QTest::newRow("binaire") << binaire << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide");
+    QTest::newRow("une ligne de 3 Mo") << QByteArray(3 << 20, 'x')
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (moins de trois lignes : aucun jeu complet).");
+    // the three sets with a wrong checksum each: the first one is named
+    QByteArray faux = trois;
+    faux.replace("0001234 077.0000 283.0000 14.20000000012347", "0001234 077.0000 283.0000 14.20000000012348");
+    faux.replace(" 1025\r", " 1026\r");
+    faux.replace("ESSAI C", "ESSAI X");
+    faux.replace("U 26003A", "S 26003A");
+    QTest::newRow("trois jeux refusés")
+        << faux << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide, 3 jeu(x) refusé(s).\n"
+                                     "Premier motif : jeu « ESSAI A » : somme de contrôle fausse.");
+}
+
+void TestConfDialog::fichierTLESansJeuValideRefuse()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, motif);
+    chargeTrois();
+    const QList<TwoLE *> avant = fenetre->listeTLE;
     QTemporaryDir rep;
-    choisitFichier("pushButton_addTLE", copie(rep, "sat_une_ligne.dat", "pas_un_jeu.txt"));
-    QVERIFY(boites.isEmpty());
+    const QString chemin = rep.filePath("jeux.txt");
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+    f.close();
+    choisitFichier("pushButton_addTLE", chemin);
+    QCOMPARE(boites.size(), 1);
+    QCOMPARE(boites.first().first, QStringLiteral("AJOUT TLE"));
+    QVERIFY2(boites.first().second.startsWith(motif.arg(chemin)), qPrintable(boites.first().second));
+    QVERIFY(titresRapports.isEmpty());
     QCOMPARE(fenetre->listeTLE, avant);
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A", "ESSAI B", "ESSAI C"}));
+}
+
+// Names written in Latin-1 (not UTF-8) show their accents, in both lists.
+void TestConfDialog::nomsLatin1()
+{
+    QFile f(donnee("tle_trois.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray contenu = f.readAll();
+    contenu.replace("ESSAI A", "ESSAI \xC9T\xC9");       // "ÉTÉ" in Latin-1
+    contenu.replace("ESSAI B", "ESSAI \xC3\x89T\xC3\x89");  // the same in UTF-8
+    QTemporaryDir rep;
+    QFile copieLatin(rep.filePath("latin.txt"));
+    QVERIFY(copieLatin.open(QIODevice::WriteOnly));
+    copieLatin.write(contenu);
+    copieLatin.close();
+    choisitFichier("pushButton_addTLE", copieLatin.fileName());
+    const QString ete = QString::fromUtf8("ESSAI ÉTÉ");
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList({ete, ete, "ESSAI C"}));
+    selectionne("listView_AddSats", {0});
+    clique("pushButton_AddSatsfromTle");
+    QCOMPARE(lignesVue("listView_selSats"), QStringList({ete, "Bidon"}));
 }
 
 // Sets A then B become [B, A, earlier satellites]; an orbit file's satellite goes to the end.
@@ -288,15 +374,23 @@ void TestConfDialog::fichierOrbite_data()
     QTest::addColumn<QStringList>("rapports");
     QTest::newRow("fichier .dat") << donnee("sat_une_ligne.dat") << QStringList({"Bidon", "Molnia-essai"})
                                   << QStringList();
-    QTest::newRow("cle mal ecrite") << donnee("sat_cle3_mal_ecrite.dat") << QStringList{"Bidon"} << QStringList();
+    QTest::newRow("cle mal ecrite") << donnee("sat_cle3_mal_ecrite.dat") << QStringList{"Bidon"}
+        << QStringList{"ERREUR SATELLITE", QString::fromUtf8(
+               "Fichier d'orbite %1 refusé : entrée 3, clé « inclinason_dg » trouvée à la place de « inclinaison_dg »."
+           )};
     QTest::newRow("excentricite 1.2") << donnee("sat_excentricite_1_2.dat") << QStringList{"Bidon"}
-                                      << QStringList{"ERREUR SATELLITE"};
-    QTest::newRow("fichier absent") << donnee("absent.dat") << QStringList{"Bidon"} << QStringList{"ERREUR OPEN"};
-    QTest::newRow("autre extension") << donnee("tle_trois.txt") << QStringList{"Bidon"} << QStringList();
+        << QStringList{"ERREUR SATELLITE", QString::fromUtf8(
+               "Fichier d'orbite %1 refusé : éléments d'orbite du satellite EssaiExc : excentricité hors de [0, 1) (1.2).")};
+    QTest::newRow("fichier absent") << donnee("absent.dat") << QStringList{"Bidon"}
+        << QStringList{"ERREUR OPEN", QString::fromUtf8("Erreur d'accès au fichier %1 : fichier absent.")};
+    QTest::newRow("autre extension") << donnee("tle_trois.txt") << QStringList{"Bidon"}
+        << QStringList{"AJOUT SATELLITE", QString::fromUtf8(
+               "Fichier %1 refusé : un fichier d'orbite doit finir par .dat.")};
     QTest::newRow("annule") << QString() << QStringList{"Bidon"} << QStringList();
 }
 
-// Only a readable .dat file adds a satellite; the dialog itself shows no message.
+// Only a readable .dat file adds a satellite; every refused file gets one box naming it and
+// saying why (from the reader, or from the dialog for the name); a cancel says nothing.
 void TestConfDialog::fichierOrbite()
 {
     QFETCH(QString, fichier);
@@ -306,8 +400,14 @@ void TestConfDialog::fichierOrbite()
     QCOMPARE(nomsSatellites(), noms);
     QCOMPARE(lignesVue("listView_selSats"), noms);
     QCOMPARE(fenetre->satCourant, 0);
-    QCOMPARE(titresRapports, rapports);
-    QVERIFY(boites.isEmpty());
+    QList<Boite> toutes = boites;
+    for (int k = 0; k < titresRapports.size(); ++k)
+        toutes << Boite(titresRapports[k], textesRapports[k]);
+    if (rapports.isEmpty()) {
+        QVERIFY(toutes.isEmpty());
+        return;
+    }
+    QCOMPARE(toutes, QList<Boite>{Boite(rapports[0], rapports[1].arg(fichier))});
 }
 
 void TestConfDialog::oterDesSatellites()

@@ -51,6 +51,7 @@ private slots:
     void scenarioAcceleration();
     void emptySchedules_data();
     void emptySchedules();
+    void tooManySlicesLengthenTheSlice();
     void offsetSlider();
     void synchroKeepsTheStepWithOffsets_data();
     void synchroKeepsTheStepWithOffsets();
@@ -225,6 +226,26 @@ void TestHoraire::emptySchedules()
     // every step of the corrected schedule gives a finite instant inside the span
     fenetre->majSceneSlot(fenetre->nbPas - 1);
     QVERIFY(std::isfinite(fenetre->tCourant));
+}
+
+// A scenario may hold more slices than the clock can count (1e13 slices of 0.0864 s over
+// 27000 years): the slice is lengthened to 1e9 slices, shown in the dialog, and the whole
+// span is scheduled, its last step in its last slice.
+void TestHoraire::tooManySlicesLengthenTheSlice()
+{
+    const double etendue = 1e7 * 86400.0;
+    horaire(etendue, 0.0864, 0.01, 1500);
+    QSignalSpy periodes(fenetre, &Caelora::periodeModifiee);
+    const int corrections = fenetre->normaliseHoraire();
+    QVERIFY(corrections & Caelora::PeriodeCorrigee);
+    QCOMPARE(fenetre->periode, 864.0);
+    QCOMPARE(periodes.count(), 1);
+    QCOMPARE(fenetre->dureePas, 0.01);
+    QCOMPARE(fenetre->nbPas, 1000000000);
+    QCOMPARE(fenetre->commande->sliderPas->maximum(), 999999999);
+    fenetre->majSceneSlot(fenetre->nbPas - 1);
+    QVERIFY(fenetre->tCourant < etendue);
+    QVERIFY(fenetre->tCourant >= etendue - 2 * 864.0);
 }
 
 void TestHoraire::offsetSlider()

@@ -1,6 +1,7 @@
 // Slices aligned on sunrise (scenario 1) or sunset (scenario 2), driven through the command
 // panel's step slider: the first step of a slice lands on the Sun's event, the next steps
-// keep their distance to it.
+// keep their distance to it. The normalisation computes the step it chooses: that step is
+// the first one processed.
 #include "app/caelora.h"
 #include "app/commandwidget.h"
 #include "astro/constantes.h"
@@ -27,12 +28,13 @@ class TestSynchroSoleil : public QObject
     Q_OBJECT
     Caelora *fenetre = nullptr;
 
-    // A three-day span of one-day slices from tdeb, steps of 60 s, scenario s.
-    void horaire(double tdeb, int s)
+    // A three-day span of one-day slices from tdeb, steps of 60 s, scenario s, the clock at
+    // step premier.
+    void horaire(double tdeb, int s, int premier)
     {
         fenetre->tdeb = tdeb;
         fenetre->tfin = tdeb + 3 * SECONDES_PAR_JOUR;
-        fenetre->tCourant = tdeb;
+        fenetre->tCourant = tdeb + premier * 60.0;
         fenetre->periode = SECONDES_PAR_JOUR;
         fenetre->creneau = SECONDES_PAR_JOUR;
         fenetre->accel = 1500;
@@ -66,10 +68,11 @@ void TestSynchroSoleil::leversWayne()
     QVERIFY(setObserver(deg2rad(-74.3), deg2rad(40.9)));
     // Slices from 6h UT, 1h03 local mean time: the sunrise asked for is that of the local
     // mean day of the step (at 4h UT, midnight EDT, it would still be June 24 there).
-    horaire(instantUT(1990, 6, 25, 6.0), 1);
+    horaire(instantUT(1990, 6, 25, 6.0), 1, 10);
     QVERIFY(fenetre->nbPas >= 3 * 1440);
 
-    pas(10);  // first step processed in slice 0: it lands on the sunrise
+    pas(10);  // first step processed in slice 0, by the normalisation: it lands on the sunrise
+    QCOMPARE(fenetre->commande->numPas, 10);
     const double lever = fenetre->tCourant;
     const double attendu = instantUT(1990, 6, 25, 9.0 + 26.0 / 60.0) + 5.2 * 60.0;
     QVERIFY2(std::fabs(lever - attendu) <= tolSec,
@@ -97,10 +100,10 @@ void TestSynchroSoleil::leverEtCoucherGreenwich()
 {
     const double tolSec = 15.0;  // equation of time at 0h TD, geometric Sun, mean sidereal time
     QVERIFY(setObserver(0.0, deg2rad(51.4769)));
-    horaire(instantUT(1992, 10, 13, 11.0), 1);
+    horaire(instantUT(1992, 10, 13, 11.0), 1, 30);
     pas(30);
     const double lever = fenetre->tCourant;
-    horaire(instantUT(1992, 10, 13, 11.0), 2);  // the normalisation forgets the sunrise shift
+    horaire(instantUT(1992, 10, 13, 11.0), 2, 31);  // the normalisation forgets the sunrise shift
     pas(31);
     const double coucher = fenetre->tCourant;
     const double transit = instantUT(1992, 10, 13, 12.0) - (13.0 * 60.0 + 42.6);

@@ -82,7 +82,10 @@ private slots:
     void julianDayFillsCalendar();
     void calendarFillsJulianDay_data();
     void calendarFillsJulianDay();
-    void yearBeyondJulianDayRange();
+    void dateBeyondJulianDayRangeRefused_data();
+    void dateBeyondJulianDayRangeRefused();
+    void tooManySlicesRefused();
+    void noEmptyBandAtTheFoot();
     void normalisationCorrectionsShown_data();
     void normalisationCorrectionsShown();
     void valuesKeepFullPrecision();
@@ -97,7 +100,8 @@ private slots:
 
 void TestTimeDialog::initTestCase()
 {
-    QLocale::setDefault(QLocale::c()); // decimal point in the typed values
+    // A French desktop: the fields still show and take a decimal point.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     fenetre = new Caelora;
     fenetre->show();
     dialogue = fenetre->findChild<TimeDialog *>();
@@ -283,21 +287,92 @@ void TestTimeDialog::calendarFillsJulianDay()
     QVERIFY2(std::fabs(obtenu - instant) <= tolSec, qPrintable(QString::number(obtenu, 'f', 4)));
 }
 
-void TestTimeDialog::yearBeyondJulianDayRange()
+void TestTimeDialog::dateBeyondJulianDayRangeRefused_data()
 {
-    // The year field reaches 99999, the Julian-day field 10000000 (about year 22666): the
-    // date shown and sent is the last one the Julian-day field holds, not an unseen one.
-    tape("doubleSpinBox_jjFin", "10000000");
-    const QVector<int> limite{entier("spinBox_anneeFin"), entier("spinBox_moisFin"),
-                              entier("spinBox_jourFin"), entier("spinBox_hFin")};
-    tape("doubleSpinBox_jjFin", "2451547");
-    tape("spinBox_anneeFin", "99999");
-    QCOMPARE(decimal("doubleSpinBox_jjFin"), 10000000.0);
-    const QVector<int> champs{entier("spinBox_anneeFin"), entier("spinBox_moisFin"),
-                              entier("spinBox_jourFin"), entier("spinBox_hFin")};
-    QCOMPARE(champs, limite);
+    QTest::addColumn<QString>("champ");
+    QTest::addColumn<QString>("valeur");
+    // The year fields reach -4800 and 99999, the Julian-day fields 0 (-4712 January 1, 12h)
+    // to 10000000 (22666 December 20, Meeus's algorithm of ch. 7).
+    QTest::newRow("end year 99999") << "spinBox_anneeFin" << "99999";
+    QTest::newRow("start year -4800") << "spinBox_anneeDeb" << "-4800";
+    QTest::newRow("start year -4713") << "spinBox_anneeDeb" << "-4713";
+}
+
+// A date the Julian-day field cannot hold is refused in red, the fields show the date kept,
+// and "Synchro" sends that date: nothing is moved to a bound unseen.
+void TestTimeDialog::dateBeyondJulianDayRangeRefused()
+{
+    QFETCH(QString, champ);
+    QFETCH(QString, valeur);
+    auto *alerte = controle<QLabel>("label_horaireVide");
+    const QString extremite = champ.right(3);
+    const QVector<int> avant{entier("spinBox_annee" + extremite), entier("spinBox_mois" + extremite),
+                             entier("spinBox_jour" + extremite), entier("spinBox_h" + extremite)};
+    tape(champ, valeur);
+    QVERIFY(alerte->isVisible());
+    QCOMPARE(alerte->text(), QString::fromUtf8("Date refusée : elle doit rester entre le 1/1/-4712 et le "
+                                               "20/12/22666 (jours juliens 0 à 10000000)."));
+    const QVector<int> apres{entier("spinBox_annee" + extremite), entier("spinBox_mois" + extremite),
+                             entier("spinBox_jour" + extremite), entier("spinBox_h" + extremite)};
+    QCOMPARE(apres, avant);
+    QCOMPARE(decimal("doubleSpinBox_jj" + extremite), extremite == "Deb" ? 2451545.0 : 2451547.0);
     clique("pushButton_Synchro");
+    QVERIFY(!alerte->isVisible());
+    QCOMPARE(fenetre->tdeb, 0.0);
+    QCOMPARE(fenetre->tfin, 172800.0);
+
+    // the next accepted edit takes the message away
+    tape(champ, valeur);
+    QVERIFY(alerte->isVisible());
+    tape("spinBox_mois" + extremite, "2");
+    QVERIFY(!alerte->isVisible());
+}
+
+// 27000 years in slices of a millionth of a day: 1e13 slices, more than the clock can count.
+// Refused in red; nothing is sent, the clock keeps its schedule.
+void TestTimeDialog::tooManySlicesRefused()
+{
+    auto *alerte = controle<QLabel>("label_horaireVide");
+    tape("doubleSpinBox_jjDeb", "0");
+    tape("doubleSpinBox_jjFin", "10000000");
+    tape("doubleSpinBox_jperiode", "0.000001");
+    tape("doubleSpinBox_jcreneau", "0.01");
+    QSignalSpy normalisations(fenetre, &Caelora::horaireNormalise);
+    clique("pushButton_Synchro");
+    QCOMPARE(normalisations.count(), 0);
+    QVERIFY(alerte->isVisible());
+    QVERIFY2(alerte->text().startsWith(QString::fromUtf8(
+                 "Horaire refusé : la durée simulée compte 10000000000000 tranches d'observation, au plus "
+                 "1000000000.")),
+             qPrintable(alerte->text()));
+    QCOMPARE(fenetre->tdeb, 0.0);
+    QCOMPARE(fenetre->tfin, 172800.0);
+    QCOMPARE(fenetre->nbPas, 2880);
+
+    // a slice of a day over the same span is accepted whole: 10000000 slices
+    tape("doubleSpinBox_jperiode", "1");
+    clique("pushButton_Synchro");
+    QVERIFY(!alerte->isVisible());
+    QCOMPARE(fenetre->tdeb, (0.0 - 2451545.0) * 86400);
     QCOMPARE(fenetre->tfin, (10000000.0 - 2451545.0) * 86400);
+    // 1e7 windows of 0.01 s in steps of 0.01 s
+    QCOMPARE(fenetre->nbPas, 10000000);
+    fenetre->commande->sliderPas->setValue(fenetre->nbPas - 1);
+    // the last step lies in one of the last slices: the whole span is scheduled
+    QVERIFY(fenetre->tCourant < fenetre->tfin);
+    QVERIFY(fenetre->tCourant > fenetre->tfin - 3 * 86400);
+}
+
+// The dialog keeps its size; its rows share the spare height instead of leaving a band at
+// the foot.
+void TestTimeDialog::noEmptyBandAtTheFoot()
+{
+    QTest::qWait(50);  // the layout settles through the event loop
+    QCOMPARE(dialogue->size(), QSize(720, 399));
+    const QWidget *dernier = controle<QComboBox>("comboBox_scenar");
+    const int bas = dernier->mapTo(dialogue, QPoint(0, dernier->height())).y();
+    const int margeMaxPx = 20;
+    QVERIFY2(dialogue->height() - bas <= margeMaxPx, qPrintable(QString::number(dialogue->height() - bas)));
 }
 
 void TestTimeDialog::normalisationCorrectionsShown_data()
@@ -371,6 +446,21 @@ void TestTimeDialog::valuesKeepFullPrecision()
     QCOMPARE(fenetre->periode, 86400.0 * 1.23456789);
     QCOMPARE(fenetre->creneau, 3600.125);
     QCOMPARE(fenetre->decalage, -0.005);
+
+    // The span's ends go back to the second even where a Julian day cannot hold them
+    // (850036963 s is 850036963.00001 s through its Julian day): the clock stays on its step.
+    fenetre->tdeb = 850036963.0;
+    fenetre->tfin = fenetre->tdeb + 2 * 86400.0;
+    fenetre->accel = 1500;
+    fenetre->periode = fenetre->creneau = 86400;
+    fenetre->decalage = 0;
+    fenetre->tCourant = fenetre->tdeb + 86400.0;
+    dialogue->majDepuisSimulation();
+    clique("pushButton_Synchro");
+    QCOMPARE(fenetre->tdeb, 850036963.0);
+    QCOMPARE(fenetre->tfin, 850036963.0 + 2 * 86400.0);
+    QCOMPARE(fenetre->numPas, 1440);
+    QCOMPARE(fenetre->tCourant, 850036963.0 + 86400.0);
 }
 
 void TestTimeDialog::emptyScheduleWarning_data()
