@@ -3,6 +3,7 @@
 #include "ui_orbitedialog.h"
 
 #include "app/caelora.h"
+#include "app/saisienumerique.h"
 #include "sat/satgeo.h"
 #include "sky/confdialog.h"
 
@@ -36,9 +37,8 @@ OrbiteDialog::OrbiteDialog(Caelora *fenetre, ConfDialog *conf)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Concevoir une orbite"));
-    // numbers typed and shown with a decimal point, whatever the user's language
-    for (QAbstractSpinBox *champ : findChildren<QAbstractSpinBox *>())
-        champ->setLocale(QLocale::c());
+    // numbers shown with a decimal point, a typed comma taken as one
+    uniformiseSaisieNumerique(this);
     ui->lineEdit_nom->setMaxLength(NOM_OCTETS_MAX);
     ui->plainTextEdit_rapport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setDate(mainWindow->tCourant);

@@ -165,7 +165,7 @@ void TestOrbiteDialog::ouvertureDepuisLaConfiguration()
     QVERIFY(!dialogue->isVisible());
 }
 
-// Under a French locale the fields still read and show a decimal point.
+// Under a French locale the fields show a decimal point and take a typed comma as one.
 void TestOrbiteDialog::champsAuPointDecimal()
 {
     QCOMPARE(QDoubleSpinBox().locale().decimalPoint(), QChar(','));  // the locale of this run
@@ -176,8 +176,10 @@ void TestOrbiteDialog::champsAuPointDecimal()
     QCOMPARE(a->value(), 7000.5);
     QTest::keyClick(a, Qt::Key_Tab);
     QCOMPARE(a->text(), QStringLiteral("7000.500"));
-    tape("doubleSpinBox_a", "7000,5");  // a comma is not a decimal separator here
-    QVERIFY(a->value() != 7000.5);
+    tape("doubleSpinBox_a", "6999,25");  // the French habit gives the number meant
+    QCOMPARE(a->value(), 6999.25);
+    QTest::keyClick(a, Qt::Key_Tab);
+    QCOMPARE(a->text(), QStringLiteral("6999.250"));
     onglet(0);
     QCOMPARE(controle<QDoubleSpinBox>("doubleSpinBox_heure")->text(), QStringLiteral("10.50"));
 }
