@@ -13,6 +13,7 @@ class ConfDialog;
 class SatGeo;
 class StarsWidget;
 class TimeDialog;
+class UnivGLWidget;
 struct TwoLE;
 struct Etoile;
 struct Constellation;
@@ -77,6 +78,7 @@ public:
     Etoile *catalogue = nullptr;
     Constellation *constellations = nullptr;
     StarsWidget *starsView = nullptr;  // sky view, top-level
+    UnivGLWidget *univView = nullptr;  // solar-system view, top-level
 
     QLabel *aide = nullptr;
     QAction *actionHelp = nullptr;
@@ -104,6 +106,7 @@ public slots:
     void showTimeDialogSlot();
     void showConfDialogSlot();
     void showStarsSlot();
+    void showUnivSlot();
     void afficheHelpSlot();
 
 protected:
