@@ -156,6 +156,7 @@ void UnivGLWidget::placeCamera()
 
 void UnivGLWidget::dessineScene()
 {
+    glEnable(GL_LIGHTING);
     // The Sun is the light: a point light at the origin of the scene.
     const GLfloat positionSoleil[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, positionSoleil);
@@ -199,9 +200,8 @@ void UnivGLWidget::dessineScene()
         }
         glCallList(listesCorps[k]);
         if (couleurUnie) {
+            glColor4fv(blanc);  // taken into the diffuse material before tracking stops
             glDisable(GL_COLOR_MATERIAL);
-            glMaterialfv(GL_FRONT, GL_DIFFUSE, blanc);
-            glColor4fv(blanc);
         }
         glPopMatrix();
     }
