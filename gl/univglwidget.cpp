@@ -75,7 +75,8 @@ GLuint creeListeOrbite(int k)
     return liste;
 }
 
-// Multiplies the current matrix by P^T M (ecliptic of date <- frame of M, for M into Rc).
+// Multiplies the current matrix by eclToEq^T M: the frame that M turns into Rc, expressed in
+// the ecliptic of date.
 void multiplieDansEcliptique(const Mat3 &M)
 {
     Mat3 P;
