@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 
 #include "astro/dates.h"
@@ -12,6 +13,9 @@
 #include "astro/planetes.h"
 #include "astro/reperes.h"
 #include "gl/univglwidget.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -44,6 +48,10 @@ void prepare()
     vue->resize(1024, 768);
     vue->show();
     vue->imageVue();  // OpenGL initialisation (textures, lists) out of the measure
+    if (!vue->context() || !vue->context()->isValid()) {
+        std::fprintf(stderr, "bench_univ: no OpenGL context; run it on a display (xvfb-run)\n");
+        std::exit(1);
+    }
 }
 
 void BM_ImageSystemeSolaire(benchmark::State &state)
