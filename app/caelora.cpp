@@ -11,6 +11,7 @@
 #include "astro/reperes.h"
 #include "astro/vecmat.h"
 #include "astro/soleil.h"
+#include "gl/univglwidget.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
 #include "sky/confdialog.h"
@@ -175,6 +176,11 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     connect(actionStars, &QAction::triggered, this, &Caelora::showStarsSlot);
     addAction(actionStars);
 
+    univView = new UnivGLWidget(this);
+    auto *actionUniv = new QAction(QStringLiteral("&Affichage Système solaire"), this);
+    connect(actionUniv, &QAction::triggered, this, &Caelora::showUnivSlot);
+    addAction(actionUniv);
+
     actionHelp = new QAction("&Help", this);
     connect(actionHelp, &QAction::triggered, this, &Caelora::afficheHelpSlot);
     addAction(actionHelp);
@@ -186,6 +192,7 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
 Caelora::~Caelora()
 {
     delete starsView;  // before the satellites it reads
+    delete univView;
     qDeleteAll(satellites);
     qDeleteAll(listeTLE);
     delete aide;
@@ -540,7 +547,7 @@ void Caelora::calculeScene(double t)
 
     computeSun(dTT, precision);
     updateEarthRotation(dUT, precision);
-    if (drawLune) {
+    if (drawLune || (univView && univView->isVisible())) {
         computeMoon(dTT, precision);
         updateMoonFrame();
         computeMoonOrientation(dTT, precision);
@@ -553,6 +560,8 @@ void Caelora::calculeScene(double t)
     updateStars(dTT, precision);
     if (starsView && starsView->isVisible())
         starsView->update();
+    if (univView && univView->isVisible())
+        univView->update();
     emit sceneCalculee(e);
 }
 
@@ -569,6 +578,15 @@ void Caelora::showConfDialogSlot()
 void Caelora::showStarsSlot()
 {
     starsView->show();
+}
+
+void Caelora::showUnivSlot()
+{
+    const bool luneAJour = drawLune || univView->isVisible();
+    univView->show();
+    // The Moon is computed only while something shows it: bring it to the current instant.
+    if (!luneAJour)
+        calculeScene(tCourant);
 }
 
 void Caelora::setDrawLune(bool on, int source)
@@ -596,6 +614,8 @@ void Caelora::closeEvent(QCloseEvent *event)
         timeDialog->close();
     if (confDialog)
         confDialog->close();
+    if (univView && univView->isVisible())
+        univView->close();
     if (starsView && starsView->isVisible())
         starsView->close();
     aide->close();

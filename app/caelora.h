@@ -18,6 +18,7 @@ class EcrivainImages;
 class SatGeo;
 class StarsWidget;
 class TimeDialog;
+class UnivGLWidget;
 struct TwoLE;
 struct Etoile;
 struct Constellation;
@@ -114,6 +115,7 @@ public:
     Etoile *catalogue = nullptr;
     Constellation *constellations = nullptr;
     StarsWidget *starsView = nullptr;  // sky view, top-level
+    UnivGLWidget *univView = nullptr;  // solar-system view, top-level
 
     QLabel *aide = nullptr;
     QAction *actionHelp = nullptr;
@@ -159,6 +161,7 @@ public slots:
     void saveSceneSlot();
     void loadSceneSlot();
     void showStarsSlot();
+    void showUnivSlot();
     void afficheHelpSlot();
     void recordSlot();
     void clignoRecordSlot();

@@ -1,0 +1,210 @@
+#include "gl/vuegl.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSurfaceFormat>
+
+#include <GL/glu.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double PAS_ANGLE_DEG = 0.5;   // arrow keys, degrees per press
+constexpr double FACTEUR_GAIN = 0.975;  // A and E keys, per press
+constexpr double FRACTION_TRANSLATION = 0.01;  // X, Y, Z keys: part of distBase per press
+constexpr double DEMI_TOUR_DEG = 180.0;
+constexpr double TOUR_DEG = 360.0;
+constexpr double DEG_RAD = 3.141592653589793 / 180.0;
+
+} // namespace
+
+VueGL::VueGL(Caelora *fenetrePrincipale, const QSize &taille)
+    : QOpenGLWidget(nullptr), mainWindow(fenetrePrincipale), taillePreferee(taille)
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    if (format.depthBufferSize() < 24)
+        format.setDepthBufferSize(24);
+    setFormat(format);
+    setFocusPolicy(Qt::StrongFocus);
+
+    demandeNomFichier = [](QWidget *parent, const QString &titre, const QString &rep,
+                           const QString &filtre) {
+        return QFileDialog::getSaveFileName(parent, titre, rep, filtre);
+    };
+
+    fenetreAide = new QLabel;
+    fenetreAide->setTextFormat(Qt::RichText);
+
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *actionConf = new QAction(QStringLiteral("&Configuration"), this);
+    connect(actionConf, &QAction::triggered, this, &VueGL::confDialogSlot);
+    addAction(actionConf);
+    auto *actionImage = new QAction(QStringLiteral("Sauve Image"), this);
+    connect(actionImage, &QAction::triggered, this, &VueGL::grabImageSlot);
+    addAction(actionImage);
+    auto *actionAide = new QAction(QStringLiteral("&Help"), this);
+    connect(actionAide, &QAction::triggered, this, &VueGL::afficheHelpSlot);
+    addAction(actionAide);
+}
+
+VueGL::~VueGL()
+{
+    delete fenetreAide;
+}
+
+QSize VueGL::sizeHint() const
+{
+    return taillePreferee;
+}
+
+void VueGL::definitAide(const QString &titre, const QString &texteRiche)
+{
+    fenetreAide->setWindowTitle(titre);
+    fenetreAide->setText(texteRiche);
+}
+
+bool VueGL::appliqueTouche(int touche, Qt::KeyboardModifiers modificateurs)
+{
+    const bool shift = modificateurs == Qt::ShiftModifier;
+    switch (touche) {
+    case Qt::Key_A:
+        gainAngle = shift ? gainAngle * FACTEUR_GAIN : gainAngle / FACTEUR_GAIN;
+        break;
+    case Qt::Key_E:
+        gainDist = shift ? gainDist * FACTEUR_GAIN : gainDist / FACTEUR_GAIN;
+        break;
+    case Qt::Key_P:
+        perspective = shift ? 0 : 1;
+        break;
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z: {
+        const double pas = FRACTION_TRANSLATION * distBase;
+        translation[touche - Qt::Key_X] += shift ? -pas : pas;
+        break;
+    }
+    case Qt::Key_Escape:
+        aziScene = aziInit;
+        sitScene = sitInit;
+        gainDist = 1.0;
+        gainAngle = 1.0;
+        translation[0] = translation[1] = translation[2] = 0.0;
+        break;
+    case Qt::Key_Left:
+        aziScene -= PAS_ANGLE_DEG;
+        if (aziScene < -DEMI_TOUR_DEG)
+            aziScene += TOUR_DEG;
+        break;
+    case Qt::Key_Right:
+        aziScene += PAS_ANGLE_DEG;
+        if (aziScene > DEMI_TOUR_DEG)
+            aziScene -= TOUR_DEG;
+        break;
+    case Qt::Key_Up:
+        sitScene += PAS_ANGLE_DEG;
+        if (sitScene > DEMI_TOUR_DEG)
+            sitScene -= TOUR_DEG;
+        break;
+    case Qt::Key_Down:
+        sitScene -= PAS_ANGLE_DEG;
+        if (sitScene < -DEMI_TOUR_DEG)
+            sitScene += TOUR_DEG;
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+void VueGL::keyPressEvent(QKeyEvent *event)
+{
+    if (!appliqueTouche(event->key(), event->modifiers())) {
+        QOpenGLWidget::keyPressEvent(event);
+        return;
+    }
+    majProjection();
+    update();
+}
+
+double VueGL::demiHauteurOrtho() const
+{
+    return std::tan(0.5 * gainAngle * champBase * DEG_RAD) * gainDist * distBase;
+}
+
+void VueGL::appliqueProjection()
+{
+    const qreal ratio = devicePixelRatioF();
+    glViewport(0, 0, GLsizei(std::lround(largeur * ratio)), GLsizei(std::lround(hauteur * ratio)));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double aspect = hauteur > 0 ? double(largeur) / hauteur : 1.0;
+    if (perspective == 1) {
+        gluPerspective(gainAngle * champBase, aspect, planProche, planLointain);
+    } else {
+        const double h = demiHauteurOrtho();
+        glOrtho(-h * aspect, h * aspect, -h, h, planProche, planLointain);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0.0, 0.0, -gainDist * distBase);
+    placeCamera();
+}
+
+void VueGL::resizeGL(int w, int h)
+{
+    largeur = w;
+    hauteur = h;
+    majProjection();
+}
+
+void VueGL::paintGL()
+{
+    if (hauteur <= 0)
+        return;
+    appliqueProjection();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glTranslated(translation[0], translation[1], translation[2]);
+    dessineScene();
+}
+
+QImage VueGL::imageVue()
+{
+    return grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+void VueGL::confDialogSlot()
+{
+}
+
+void VueGL::grabImageSlot()
+{
+    const QImage image = imageVue();
+    const QString nom = demandeNomFichier(this, QStringLiteral("Sauve Image"), QStringLiteral("."),
+                                          QStringLiteral("Fichier image (*.jpg)"));
+    if (nom.isEmpty())
+        return;
+    if (!image.save(nom))
+        QMessageBox::warning(this, QStringLiteral("ERREUR"),
+                             QStringLiteral("Echec de l'écriture de l'image %1").arg(nom),
+                             QMessageBox::Ok);
+}
+
+void VueGL::afficheHelpSlot()
+{
+    fenetreAide->show();
+}
+
+void VueGL::closeEvent(QCloseEvent *event)
+{
+    fenetreAide->close();
+    QOpenGLWidget::closeEvent(event);
+}
