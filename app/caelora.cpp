@@ -10,6 +10,8 @@
 #include "astro/reperes.h"
 #include "astro/vecmat.h"
 #include "astro/soleil.h"
+#include "gl/confearthdialog.h"
+#include "gl/terreglwidget.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
 #include "sky/confdialog.h"
@@ -156,6 +158,11 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     connect(actionStars, &QAction::triggered, this, &Caelora::showStarsSlot);
     addAction(actionStars);
 
+    terreView = new TerreGLWidget(this);
+    auto *actionTerre = new QAction(QStringLiteral("&Affichage Terre"), this);
+    connect(actionTerre, &QAction::triggered, this, &Caelora::showTerreSlot);
+    addAction(actionTerre);
+
     actionHelp = new QAction("&Help", this);
     connect(actionHelp, &QAction::triggered, this, &Caelora::afficheHelpSlot);
     addAction(actionHelp);
@@ -166,7 +173,8 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
 
 Caelora::~Caelora()
 {
-    delete starsView;  // before the satellites it reads
+    delete terreView;  // the views before the satellites they read
+    delete starsView;
     qDeleteAll(satellites);
     qDeleteAll(listeTLE);
     delete aide;
@@ -342,6 +350,8 @@ void Caelora::calculeScene(double t)
     updateStars(dTT, precision);
     if (starsView && starsView->isVisible())
         starsView->update();
+    if (terreView && terreView->isVisible())
+        terreView->update();
     emit sceneCalculee(e);
 }
 
@@ -360,9 +370,16 @@ void Caelora::showStarsSlot()
     starsView->show();
 }
 
+void Caelora::showTerreSlot()
+{
+    terreView->show();
+}
+
 void Caelora::setDrawLune(bool on, int source)
 {
     drawLune = on;
+    if (source == 0 && terreView)
+        terreView->dialogueConf->syncFromView();
     if (source == 1 && starsView)
         starsView->confDialog->syncFromView();
 }
@@ -370,6 +387,8 @@ void Caelora::setDrawLune(bool on, int source)
 void Caelora::setDrawSatellites(bool on, int source)
 {
     drawSatellites = on;
+    if (source == 0 && terreView)
+        terreView->dialogueConf->syncFromView();
     if (source == 1 && starsView)
         starsView->confDialog->syncFromView();
 }
@@ -385,6 +404,8 @@ void Caelora::closeEvent(QCloseEvent *event)
         timeDialog->close();
     if (confDialog)
         confDialog->close();
+    if (terreView && terreView->isVisible())
+        terreView->close();
     if (starsView && starsView->isVisible())
         starsView->close();
     aide->close();

@@ -12,6 +12,7 @@ class QTimer;
 class ConfDialog;
 class SatGeo;
 class StarsWidget;
+class TerreGLWidget;
 class TimeDialog;
 struct TwoLE;
 struct Etoile;
@@ -77,6 +78,7 @@ public:
     Etoile *catalogue = nullptr;
     Constellation *constellations = nullptr;
     StarsWidget *starsView = nullptr;  // sky view, top-level
+    TerreGLWidget *terreView = nullptr;  // Earth-neighbourhood view, top-level
 
     QLabel *aide = nullptr;
     QAction *actionHelp = nullptr;
@@ -104,6 +106,7 @@ public slots:
     void showTimeDialogSlot();
     void showConfDialogSlot();
     void showStarsSlot();
+    void showTerreSlot();
     void afficheHelpSlot();
 
 protected:
