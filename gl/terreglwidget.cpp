@@ -411,6 +411,8 @@ void TerreGLWidget::dessineScene()
         break;
     case PDV_SATELLITE: {
         S = satelliteCourant();
+        if (!S)  // paintGL re-derives the viewpoint first: not reached
+            return;
         // The scene gets a near plane of its own, half way to the ground: with the model's
         // plane of 1 m the depth buffer could not tell the Earth from the far plane.
         const double proche = planProche;
