@@ -21,7 +21,7 @@ deps:
 	sh scripts/installe-dependances.sh
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && $(XVFB) env QT_QPA_PLATFORM=offscreen $$b; done
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen $$b; done
 
 clean:
 	rm -rf $(BUILD)
