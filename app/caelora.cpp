@@ -11,6 +11,8 @@
 #include "astro/reperes.h"
 #include "astro/vecmat.h"
 #include "astro/soleil.h"
+#include "gl/confearthdialog.h"
+#include "gl/terreglwidget.h"
 #include "gl/univglwidget.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
@@ -176,6 +178,11 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     connect(actionStars, &QAction::triggered, this, &Caelora::showStarsSlot);
     addAction(actionStars);
 
+    terreView = new TerreGLWidget(this);
+    auto *actionTerre = new QAction(QStringLiteral("&Affichage Terre"), this);
+    connect(actionTerre, &QAction::triggered, this, &Caelora::showTerreSlot);
+    addAction(actionTerre);
+
     univView = new UnivGLWidget(this);
     auto *actionUniv = new QAction(QStringLiteral("&Affichage Système solaire"), this);
     connect(actionUniv, &QAction::triggered, this, &Caelora::showUnivSlot);
@@ -191,8 +198,9 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
 
 Caelora::~Caelora()
 {
-    delete starsView;  // before the satellites it reads
+    delete terreView;  // the views before the satellites they read
     delete univView;
+    delete starsView;
     qDeleteAll(satellites);
     qDeleteAll(listeTLE);
     delete aide;
@@ -560,6 +568,8 @@ void Caelora::calculeScene(double t)
     updateStars(dTT, precision);
     if (starsView && starsView->isVisible())
         starsView->update();
+    if (terreView && terreView->isVisible())
+        terreView->update();
     if (univView && univView->isVisible())
         univView->update();
     emit sceneCalculee(e);
@@ -580,6 +590,11 @@ void Caelora::showStarsSlot()
     starsView->show();
 }
 
+void Caelora::showTerreSlot()
+{
+    terreView->show();
+}
+
 void Caelora::showUnivSlot()
 {
     const bool luneAJour = drawLune || univView->isVisible();
@@ -592,6 +607,8 @@ void Caelora::showUnivSlot()
 void Caelora::setDrawLune(bool on, int source)
 {
     drawLune = on;
+    if (source == 0 && terreView)
+        terreView->dialogueConf->syncFromView();
     if (source == 1 && starsView)
         starsView->confDialog->syncFromView();
 }
@@ -599,6 +616,8 @@ void Caelora::setDrawLune(bool on, int source)
 void Caelora::setDrawSatellites(bool on, int source)
 {
     drawSatellites = on;
+    if (source == 0 && terreView)
+        terreView->dialogueConf->syncFromView();
     if (source == 1 && starsView)
         starsView->confDialog->syncFromView();
 }
@@ -616,6 +635,8 @@ void Caelora::closeEvent(QCloseEvent *event)
         confDialog->close();
     if (univView && univView->isVisible())
         univView->close();
+    if (terreView && terreView->isVisible())
+        terreView->close();
     if (starsView && starsView->isVisible())
         starsView->close();
     aide->close();

@@ -17,6 +17,7 @@ class ConfDialog;
 class EcrivainImages;
 class SatGeo;
 class StarsWidget;
+class TerreGLWidget;
 class TimeDialog;
 class UnivGLWidget;
 struct TwoLE;
@@ -115,6 +116,7 @@ public:
     Etoile *catalogue = nullptr;
     Constellation *constellations = nullptr;
     StarsWidget *starsView = nullptr;  // sky view, top-level
+    TerreGLWidget *terreView = nullptr;  // Earth-neighbourhood view, top-level
     UnivGLWidget *univView = nullptr;  // solar-system view, top-level
 
     QLabel *aide = nullptr;
@@ -161,6 +163,7 @@ public slots:
     void saveSceneSlot();
     void loadSceneSlot();
     void showStarsSlot();
+    void showTerreSlot();
     void showUnivSlot();
     void afficheHelpSlot();
     void recordSlot();
