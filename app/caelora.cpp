@@ -179,6 +179,7 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     addAction(actionStars);
 
     terreView = new TerreGLWidget(this);
+    branchVueTerre(terreView);  // recorded from its frame buffer
     auto *actionTerre = new QAction(QStringLiteral("&Affichage Terre"), this);
     connect(actionTerre, &QAction::triggered, this, &Caelora::showTerreSlot);
     addAction(actionTerre);
