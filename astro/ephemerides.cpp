@@ -1,0 +1,132 @@
+// Model of the Sun and the planets; the precise model from libnova's VSOP87.
+#include "astro/ephemerides.h"
+
+#include <cmath>
+
+#include <libnova/earth.h>
+#include <libnova/jupiter.h>
+#include <libnova/mars.h>
+#include <libnova/mercury.h>
+#include <libnova/neptune.h>
+#include <libnova/saturn.h>
+#include <libnova/uranus.h>
+#include <libnova/venus.h>
+
+#include "astro/constantes.h"
+#include "astro/reperes.h"
+#include "astro/soleil.h"
+
+namespace {
+
+// libnova's heliocentric coordinates of each planet (degrees, degrees, AU) at a Julian day
+// taken as TT. They come from the complete VSOP87B series: heliocentric spherical
+// coordinates in the dynamical ecliptic and equinox of J2000.0 (not of date), which libnova
+// then moves to FK5 with Meeus's eq. 32.3 (-0.09" in longitude, at most 0.04" else).
+using CoordonneesLibnova = void (*)(double jd, ln_helio_posn *position);
+constexpr CoordonneesLibnova LIBNOVA[NB_PLANETES] = {
+    ln_get_mercury_helio_coords, ln_get_venus_helio_coords,   ln_get_earth_helio_coords,
+    ln_get_mars_helio_coords,    ln_get_jupiter_helio_coords, ln_get_saturn_helio_coords,
+    ln_get_uranus_helio_coords,  ln_get_neptune_helio_coords};
+
+// Spacing of the interpolation grid, days, chosen so that the cubic interpolation stays
+// within 0.001" over 1900-2100 (0.0003" at most is met): short for Mercury, fast at
+// perihelion, and for the Earth, whose monthly lunar term counts; a few days for the outer
+// planets, whose series hold terms of a few weeks.
+constexpr double PAS_GRILLE_J[NB_PLANETES] = {0.125, 0.25, 0.25, 0.5, 4.0, 8.0, 4.0, 4.0};
+
+// Four consecutive grid instants (premier .. premier + 3, in grid steps) and the heliocentric
+// positions there, J2000 ecliptic, AU.
+struct Grille {
+    double premier = JAMAIS_CALCULE;
+    Vec3 p[4];
+};
+Grille grilles[NB_PLANETES];
+
+// Exact VSOP87 position of planet k at d TT days from J2000.0, J2000 ecliptic (FK5), AU.
+Vec3 positionJ2000(double d, int k)
+{
+    ln_helio_posn h;
+    LIBNOVA[k](JJ2000 + d, &h);
+    const double l = deg2rad(h.L);
+    const double b = deg2rad(h.B);
+    const double rcb = h.R * std::cos(b);
+    return Vec3{rcb * std::cos(l), rcb * std::sin(l), h.R * std::sin(b)};
+}
+
+// J2000 ecliptic -> ecliptic of date at T Julian centuries (TT): to the J2000 equator with
+// the IAU 1976 obliquity of J2000.0, IAU 1976 precession, back to the ecliptic with the mean
+// obliquity of date (the frames of eclToEq and precMat).
+Mat3 eclipJ2000VersDate(double T)
+{
+    Mat3 vers2000, prec, versDate, m;
+    m3_rotx(&vers2000, deg2rad(obliquiteMoyenneDeg(0.0)));
+    matricePrecession(&prec, 0.0, T);
+    m3_rotx(&versDate, -deg2rad(obliquiteMoyenneDeg(T)));
+    m3_mul(&m, &prec, &vers2000);
+    return *m3_mul(&m, &versDate, &m);
+}
+
+// Fills the record from a position in the J2000 ecliptic at d TT days.
+void remplit(PlaneteHelio *rec, const Vec3 &j2000, double d)
+{
+    const Mat3 m = eclipJ2000VersDate(d / JOURS_PAR_SIECLE_JULIEN);
+    Vec3 v;
+    m3_mulv(&v, &m, &j2000);
+    rec->x = v.x;
+    rec->y = v.y;
+    rec->z = v.z;
+    rec->r = v3_norm(&v);
+    rec->l = std::atan2(v.y, v.x);
+    rec->b = std::asin(v.z / rec->r);
+}
+
+}  // namespace
+
+ModeleEphemerides modeleEphemerides = ModeleEphemerides::ElementsMoyens;
+
+void setModeleEphemerides(ModeleEphemerides modele)
+{
+    if (modele == modeleEphemerides)
+        return;
+    modeleEphemerides = modele;
+    sunT = JAMAIS_CALCULE;
+    planetsT = JAMAIS_CALCULE;
+    for (double &t : planetT)
+        t = JAMAIS_CALCULE;
+}
+
+void planeteVsop87Exacte(PlaneteHelio *rec, double d, int k)
+{
+    remplit(rec, positionJ2000(d, k), d);
+}
+
+// Cubic Lagrange interpolation on the grid instants j - 1, j, j + 1, j + 2 around d, with
+// j = floor(d / step); the grid positions already known are kept, so that a date moving
+// forward or backward evaluates the series once per grid step it crosses.
+void planeteVsop87(PlaneteHelio *rec, double d, int k)
+{
+    const double h = PAS_GRILLE_J[k];
+    const double j = std::floor(d / h);
+    const double premier = j - 1.0;
+    Grille &g = grilles[k];
+    if (g.premier != premier) {
+        Grille n;
+        n.premier = premier;
+        for (int i = 0; i < 4; ++i) {
+            const double decalage = premier + i - g.premier;
+            n.p[i] = (decalage >= 0.0 && decalage < 4.0) ? g.p[static_cast<int>(decalage)]
+                                                          : positionJ2000((premier + i) * h, k);
+        }
+        g = n;
+    }
+    const double s = d / h - j;  // in [0, 1)
+    const double w[4] = {-s * (s - 1.0) * (s - 2.0) / 6.0, (s + 1.0) * (s - 1.0) * (s - 2.0) / 2.0,
+                         -(s + 1.0) * s * (s - 2.0) / 2.0, (s + 1.0) * s * (s - 1.0) / 6.0};
+    Vec3 v{0.0, 0.0, 0.0};
+    for (int i = 0; i < 4; ++i) {
+        v.x += w[i] * g.p[i].x;
+        v.y += w[i] * g.p[i].y;
+        v.z += w[i] * g.p[i].z;
+    }
+    remplit(rec, v, d);
+}
