@@ -34,11 +34,32 @@ constexpr CoordonneesLibnova LIBNOVA[NB_PLANETES] = {
 // planets, whose series hold terms of a few weeks.
 constexpr double PAS_GRILLE_J[NB_PLANETES] = {0.125, 0.25, 0.25, 0.5, 4.0, 8.0, 4.0, 4.0};
 
-// Four consecutive grid instants (premier .. premier + 3, in grid steps) and the heliocentric
-// positions there, J2000 ecliptic, AU.
+// Up to four grid instants (indice, in grid steps; JAMAIS_CALCULE for an empty slot) with the
+// heliocentric positions there, J2000 ecliptic, AU; and the grid step of the last date asked.
 struct Grille {
-    double premier = JAMAIS_CALCULE;
+    double indice[4] = {JAMAIS_CALCULE, JAMAIS_CALCULE, JAMAIS_CALCULE, JAMAIS_CALCULE};
     Vec3 p[4];
+    double dernier = JAMAIS_CALCULE;
+
+    // Slot of grid instant n, -1 when absent.
+    int cherche(double n) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (indice[i] == n)
+                return i;
+        return -1;
+    }
+    // Stores grid instant n in a slot that none of j - 1 .. j + 2 uses (one is always free
+    // while one of them is missing); returns the slot.
+    int ajoute(double n, const Vec3 &position, double j)
+    {
+        int i = 0;
+        while (i < 3 && indice[i] >= j - 1.0 && indice[i] <= j + 2.0)
+            ++i;
+        indice[i] = n;
+        p[i] = position;
+        return i;
+    }
 };
 Grille grilles[NB_PLANETES];
 
@@ -101,32 +122,46 @@ void planeteVsop87Exacte(PlaneteHelio *rec, double d, int k)
 }
 
 // Cubic Lagrange interpolation on the grid instants j - 1, j, j + 1, j + 2 around d, with
-// j = floor(d / step); the grid positions already known are kept, so that a date moving
-// forward or backward evaluates the series once per grid step it crosses.
+// j = floor(d / step). A call evaluates the series twice at most: a date moving forward or
+// backward by less than a grid step finds at most one grid instant missing and evaluates it;
+// otherwise the series is evaluated at d itself and, when the previous date asked was near
+// (the clock runs here again after a jump), one missing grid instant is added, so that the
+// grid is whole after a few calls.
 void planeteVsop87(PlaneteHelio *rec, double d, int k)
 {
     const double h = PAS_GRILLE_J[k];
     const double j = std::floor(d / h);
-    const double premier = j - 1.0;
     Grille &g = grilles[k];
-    if (g.premier != premier) {
-        Grille n;
-        n.premier = premier;
-        for (int i = 0; i < 4; ++i) {
-            const double decalage = premier + i - g.premier;
-            n.p[i] = (decalage >= 0.0 && decalage < 4.0) ? g.p[static_cast<int>(decalage)]
-                                                          : positionJ2000((premier + i) * h, k);
+    const bool proche = std::fabs(j - g.dernier) <= 1.0;
+    g.dernier = j;
+    int place[4];
+    int manquants = 0, premierManquant = -1;
+    for (int i = 0; i < 4; ++i) {
+        place[i] = g.cherche(j - 1.0 + i);
+        if (place[i] < 0 && manquants++ == 0)
+            premierManquant = i;
+    }
+    if (manquants > 1) {
+        if (proche) {
+            const double n = j - 1.0 + premierManquant;
+            g.ajoute(n, positionJ2000(n * h, k), j);
         }
-        g = n;
+        planeteVsop87Exacte(rec, d, k);
+        return;
+    }
+    if (manquants == 1) {
+        const double n = j - 1.0 + premierManquant;
+        place[premierManquant] = g.ajoute(n, positionJ2000(n * h, k), j);
     }
     const double s = d / h - j;  // in [0, 1)
     const double w[4] = {-s * (s - 1.0) * (s - 2.0) / 6.0, (s + 1.0) * (s - 1.0) * (s - 2.0) / 2.0,
                          -(s + 1.0) * s * (s - 2.0) / 2.0, (s + 1.0) * s * (s - 1.0) / 6.0};
     Vec3 v{0.0, 0.0, 0.0};
     for (int i = 0; i < 4; ++i) {
-        v.x += w[i] * g.p[i].x;
-        v.y += w[i] * g.p[i].y;
-        v.z += w[i] * g.p[i].z;
+        const Vec3 &q = g.p[place[i]];
+        v.x += w[i] * q.x;
+        v.y += w[i] * q.y;
+        v.z += w[i] * q.z;
     }
     remplit(rec, v, d);
 }

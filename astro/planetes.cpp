@@ -186,8 +186,8 @@ void planetElements(PlaneteHelio *rec, double T, int k)
 }
 
 // Planets at d = TT days from J2000.0 with precision p (rad): heliocentric records when
-// due (mean elements or VSOP87, as astro/ephemerides.h selects), then geocentric positions (equatorial frame of date, m; entry 2 the Sun) and
-// magnitudes at every new date.
+// due (mean elements or VSOP87, as astro/ephemerides.h selects), then geocentric positions
+// (equatorial frame of date, m; entry 2 the Sun) and magnitudes at every new date.
 void computePlanets(double d, double p)
 {
     if (d == planetsT)

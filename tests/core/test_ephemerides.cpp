@@ -262,10 +262,11 @@ void TestEphemerides::heliocentriqueDeDate()
     }
     QStringList horsBorne;
     for (int k = 0; k < NB_PLANETES; ++k) {
-        const QString ligne = QStringLiteral("%1 héliocentrique : écart maximal %2\" (borne %3\"), %4 UA (borne %5 UA)")
-                                  .arg(QLatin1String(planetNames[k]), -8)
-                                  .arg(pireAngle[k], 0, 'f', 3).arg(borneArcsec[k])
-                                  .arg(pireR[k], 0, 'e', 1).arg(borneUA[k]);
+        const QString ligne =
+            QStringLiteral("%1 héliocentrique : écart maximal %2\" (borne %3\"), %4 UA (borne %5 UA)")
+                .arg(QLatin1String(planetNames[k]), -8)
+                .arg(pireAngle[k], 0, 'f', 3).arg(borneArcsec[k])
+                .arg(pireR[k], 0, 'e', 1).arg(borneUA[k]);
         qInfo("%s", qPrintable(ligne));
         if (!(pireAngle[k] <= borneArcsec[k] && pireR[k] <= borneUA[k]))
             horsBorne << ligne;
@@ -274,8 +275,8 @@ void TestEphemerides::heliocentriqueDeDate()
 }
 
 // The interpolated records follow the full series within 0.001" (and 1e-9 relative in
-// distance), for dates scattered over two centuries, and for dates moving by a minute
-// forward then backward through grid instants, as the clock does.
+// distance), for dates scattered over two centuries, for dates moving by a minute forward
+// then backward through grid instants, as the clock does, and for long steps and a jump.
 void TestEphemerides::interpolation()
 {
     const double tolRad = 0.001 * ARCSEC_EN_RAD;
@@ -303,6 +304,11 @@ void TestEphemerides::interpolation()
             QVERIFY2(compare(9300.0 + i * minute, k), planetNames[k]);
         for (int i = 1440; i >= -1440; i -= 11)
             QVERIFY2(compare(9300.0 + i * minute, k), planetNames[k]);
+        // a clock with steps longer than the grid's, then a jump back to short steps
+        for (int i = 0; i < 60; ++i)
+            QVERIFY2(compare(9300.0 + i * 0.3, k), planetNames[k]);
+        for (int i = 0; i < 200; ++i)
+            QVERIFY2(compare(-20000.0 + i * minute, k), planetNames[k]);
     }
 }
 
@@ -329,8 +335,8 @@ void TestEphemerides::changementDeModele()
     QCOMPARE(planetsT, d);
     // Saturn's mean elements are some 10' off in 2025; the Sun 10" or more
     Vec3 x;
-    const double ecartSaturne =
-        v3_norm(v3_cross(&x, &saturneMoyen, &planetGeo[5])) / (v3_norm(&saturneMoyen) * v3_norm(&planetGeo[5]));
+    const double ecartSaturne = v3_norm(v3_cross(&x, &saturneMoyen, &planetGeo[5]))
+                                / (v3_norm(&saturneMoyen) * v3_norm(&planetGeo[5]));
     QVERIFY2(ecartSaturne > 60 * ARCSEC_EN_RAD, qPrintable(QString::number(ecartSaturne / ARCSEC_EN_RAD)));
     QVERIFY(std::fabs(angle_mod_sym(sunLon - lonMoyen, DEUX_PI)) > 1 * ARCSEC_EN_RAD);
     QVERIFY(planetHelio[PLANETE_TERRE].z != 0.0);  // the Earth leaves the ecliptic of date a little

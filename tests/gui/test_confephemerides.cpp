@@ -138,7 +138,8 @@ void TestConfEphemerides::changementRecalculeLaScene()
     QCOMPARE(planetGeo[SATURNE].y, saturne.y);
     QCOMPARE(planetGeo[SATURNE].z, saturne.z);
     // the Sun's light time came from the VSOP87 distance, some milliseconds of light away
-    QVERIFY2(angle(soleil, sunDir) < 0.01 * ARCSEC_EN_RAD, qPrintable(QString::number(angle(soleil, sunDir) / ARCSEC_EN_RAD)));
+    QVERIFY2(angle(soleil, sunDir) < 0.01 * ARCSEC_EN_RAD,
+             qPrintable(QString::number(angle(soleil, sunDir) / ARCSEC_EN_RAD)));
 }
 
 // A narrow field of the sky view on Saturn: its disc sits where the projection puts the
