@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/constantes.h"
+#include "astro/ephemerides.h"
 #include "astro/rapport.h"
 #include "astro/reperes.h"
 
@@ -185,18 +186,22 @@ void planetElements(PlaneteHelio *rec, double T, int k)
 }
 
 // Planets at d = TT days from J2000.0 with precision p (rad): heliocentric records when
-// due, then geocentric positions (equatorial frame of date, m; entry 2 the Sun) and
-// magnitudes at every new date.
+// due (mean elements or VSOP87, as astro/ephemerides.h selects), then geocentric positions
+// (equatorial frame of date, m; entry 2 the Sun) and magnitudes at every new date.
 void computePlanets(double d, double p)
 {
     if (d == planetsT)
         return;
     planetsT = d;
     const double T = d / JOURS_PAR_SIECLE_JULIEN;
+    const bool vsop87 = modeleEphemerides == ModeleEphemerides::Vsop87;
     for (int k = 0; k < NB_PLANETES; ++k) {
         if (std::fabs(d - planetT[k]) * (DEUX_PI / PERIODE_J[k]) >= p) {
             planetT[k] = d;
-            planetElements(&planetHelio[k], T, k);
+            if (vsop87)
+                planeteVsop87(&planetHelio[k], d, k);
+            else
+                planetElements(&planetHelio[k], T, k);
         }
     }
 

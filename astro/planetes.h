@@ -41,7 +41,8 @@ extern double planetMag[NB_PLANETES];      // visual magnitude; [2] (the Earth) 
 bool initPlanets(int elementsDate, int solution);
 
 // Updates the planet state for d = TT days from J2000.0 (no light time); each planet is
-// recomputed when it has moved along its orbit by at least p radians.
+// recomputed when it has moved along its orbit by at least p radians, from its mean
+// elements or from VSOP87 (astro/ephemerides.h).
 void computePlanets(double d, double p);
 
 // Fills rec with the heliocentric position of planet k (0 to 7) at T Julian centuries

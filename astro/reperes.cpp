@@ -61,9 +61,14 @@ double aberYears = JAMAIS_CALCULE;
 
 // Mean obliquity, IAU 1976: eps = 23.439291111 - 0.013004166667 T - 1.63889e-7 T^2
 // + 5.03611e-7 T^3 degrees, T in Julian centuries (TT) from J2000.0 (Meeus eq. 22.2).
+double obliquiteMoyenneDeg(double T)
+{
+    return EPS_J2000_DEG + T * (-0.013004166667 + T * (-1.63889e-7 + T * 5.03611e-7));
+}
+
 void computeObliquity(double T)
 {
-    epsDeg = EPS_J2000_DEG + T * (-0.013004166667 + T * (-1.63889e-7 + T * 5.03611e-7));
+    epsDeg = obliquiteMoyenneDeg(T);
     const double eps = deg2rad(epsDeg);
     sinEps = std::sin(eps);
     cosEps = std::cos(eps);
@@ -73,8 +78,8 @@ void computeObliquity(double T)
 
 // IAU 1976 precession from epoch T0 to epoch T0 + t (Julian centuries from J2000.0),
 // angles in arcseconds (Lieske et al. 1977; Meeus eq. 21.3):
-// precMat = rotz(z) roty(-theta) rotz(zeta), J2000 vector -> vector of date.
-void computePrecession(double T0, double T1)
+// rotz(z) roty(-theta) rotz(zeta): vector at epoch T0 -> vector at epoch T1.
+Mat3 *matricePrecession(Mat3 *P, double T0, double T1)
 {
     const double T = T0;
     const double t = T1 - T0;
@@ -87,7 +92,12 @@ void computePrecession(double T0, double T1)
     m3_rotz(&rz, z * ARCSEC_EN_RAD);
     m3_roty(&ry, -theta * ARCSEC_EN_RAD);
     m3_rotz(&rzeta, zeta * ARCSEC_EN_RAD);
-    m3_mul(&precMat, m3_mul(&rz, &rz, &ry), &rzeta);
+    return m3_mul(P, m3_mul(&rz, &rz, &ry), &rzeta);
+}
+
+void computePrecession(double T0, double T1)
+{
+    matricePrecession(&precMat, T0, T1);
     precT = T1;
 }
 

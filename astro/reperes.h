@@ -70,12 +70,19 @@ extern double aberYears;   // Julian years from J2000.0 of the last aberration s
 
 // --- Operations ---
 
-// Mean obliquity of the ecliptic, IAU 1976 (Lieske et al. 1977; Meeus eq. 22.2).
-// T: Julian centuries from J2000.0. Sets epsDeg, sinEps, cosEps, eclToEq, epsT = T.
+// Mean obliquity of the ecliptic, IAU 1976 (Lieske et al. 1977; Meeus eq. 22.2), degrees,
+// at T Julian centuries (TT) from J2000.0. Touches no state.
+double obliquiteMoyenneDeg(double T);
+
+// Sets epsDeg = obliquiteMoyenneDeg(T), sinEps, cosEps, eclToEq, epsT = T.
 void computeObliquity(double T);
 
 // Precession matrix from epoch T0 to epoch T1 (Julian centuries from J2000.0), IAU 1976
-// angles zeta, z, theta (Lieske et al. 1977; Meeus eq. 21.3). Sets precMat and precT = T1.
+// angles zeta, z, theta (Lieske et al. 1977; Meeus eq. 21.3): equatorial vector of the mean
+// equator and equinox of T0 -> the same vector of T1. Writes *P, returns P; touches no state.
+Mat3 *matricePrecession(Mat3 *P, double T0, double T1);
+
+// Sets precMat = matricePrecession(T0, T1) and precT = T1.
 void computePrecession(double T0, double T1);
 
 // Nutation, the 13 largest terms of the IAU 1980 series (the 5 largest unless full), with

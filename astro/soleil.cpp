@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/constantes.h"
+#include "astro/ephemerides.h"
 #include "astro/rapport.h"
 #include "astro/reperes.h"
 
@@ -32,10 +33,12 @@ Vec3 sunDir = {1.0, 0.0, 0.0};
 double sunRa = 0.0;
 double sunDec = 0.0;
 
-// Geometric Sun of date, Meeus, Astronomical Algorithms, ch. 25 (low accuracy).
+// Geometric Sun of date, Meeus, Astronomical Algorithms, ch. 25 (low accuracy), or, in the
+// VSOP87 model, opposite the Earth's heliocentric place (with the Sun's small latitude).
 // d: TT days from J2000.0; p: precision, rad. The light time is removed with the
 // previous distance. Writes the sun* state (mean equinox of date, no aberration, no
-// nutation) and may refresh the mean obliquity.
+// nutation) and may refresh the mean obliquity. The perigee and the eccentricity, used by
+// the stars' aberration, come from the mean elements in both models.
 void computeSun(double d, double p)
 {
     if (std::fabs(d - sunT) * SOLEIL_VITESSE_RAD_J < p)
@@ -55,16 +58,33 @@ void computeSun(double d, double p)
                              + 0.000289 * std::sin(3.0 * M));
     const double e = SOLEIL_EXCENTRICITE_J2000 - 0.000042037 * T - 0.0000001267 * T2;
     sunEcc = e;
-    sunDist = (1.0 - e * e) * SOLEIL_DEMI_GRAND_AXE_M / (1.0 + e * std::cos(M + K));
-
-    sunLon = L0 + K;
+    const bool vsop87 = modeleEphemerides == ModeleEphemerides::Vsop87;
+    double latitude = 0.0;  // of the Sun, rad: zero in the mean elements
+    if (vsop87) {
+        // the Sun seen from the Earth's VSOP87 place, ecliptic of date
+        PlaneteHelio terre;
+        planeteVsop87(&terre, t, PLANETE_TERRE);
+        sunDist = terre.r * UA_M;
+        sunLon = angle_mod(terre.l + PI, DEUX_PI);
+        latitude = -terre.b;
+    } else {
+        sunDist = (1.0 - e * e) * SOLEIL_DEMI_GRAND_AXE_M / (1.0 + e * std::cos(M + K));
+        sunLon = L0 + K;
+    }
     sinSunLon = std::sin(sunLon);
     cosSunLon = std::cos(sunLon);
 
     if (p <= std::fabs(epsT - T) * VITESSE_OBLIQUITE_RAD_PAR_SIECLE)
         computeObliquity(T);
 
-    sunDir = Vec3{cosSunLon, sinSunLon * cosEps, sinSunLon * sinEps};
+    if (vsop87) {
+        const double cb = std::cos(latitude);
+        const double sb = std::sin(latitude);
+        sunDir = Vec3{cb * cosSunLon, cb * sinSunLon * cosEps - sb * sinEps,
+                      cb * sinSunLon * sinEps + sb * cosEps};
+    } else {
+        sunDir = Vec3{cosSunLon, sinSunLon * cosEps, sinSunLon * sinEps};
+    }
     sunRa = std::atan2(sunDir.y, sunDir.x);
     sunDec = std::asin(sunDir.z);
 }

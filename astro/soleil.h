@@ -1,6 +1,6 @@
 #pragma once
-// Geocentric Sun (low-accuracy solar theory, Meeus, Astronomical Algorithms, ch. 25)
-// and the times of sunrise and sunset for an observer.
+// Geocentric Sun (low-accuracy solar theory, Meeus, Astronomical Algorithms, ch. 25, or
+// VSOP87 as astro/ephemerides.h selects) and the times of sunrise and sunset for an observer.
 //
 // Process-wide state, written only by computeSun, read by the frames (aberration),
 // the satellites and the views. Angles in radians, lengths in metres.

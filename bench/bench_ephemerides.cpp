@@ -1,8 +1,11 @@
 // Ephemerides of one scene update: the Sun, the Earth's rotation, the Moon (position, phase
 // frame, orientation), the planets and the stars' places of date, at a fine precision with
-// the date moving at every iteration; then each part alone.
+// the date moving at every iteration; then each part alone. The *_Vsop87 cases run the same
+// with the VSOP87 model of the Sun and the planets.
 #include "astro/catalogue.h"
+#include "astro/constantes.h"
 #include "astro/dates.h"
+#include "astro/ephemerides.h"
 #include "astro/lune.h"
 #include "astro/planetes.h"
 #include "astro/reperes.h"
@@ -98,6 +101,52 @@ void BM_EtoilesToutRecalcule(benchmark::State &state)
     parcours(state, PAS_GRAND_J, [](const Instant &t) { updateStars(t.dTT, PRECISION_RAD); });
 }
 
+// The VSOP87 model for the life of a benchmark; the mean elements again afterwards.
+struct ModeleVsop87 {
+    ModeleVsop87() { setModeleEphemerides(ModeleEphemerides::Vsop87); }
+    ~ModeleVsop87() { setModeleEphemerides(ModeleEphemerides::ElementsMoyens); }
+};
+
+void BM_Scene_Vsop87(benchmark::State &state)
+{
+    ModeleVsop87 modele;
+    parcours(state, PAS_SCENE_J, sceneEphemerides);
+}
+
+void BM_SceneToutRecalcule_Vsop87(benchmark::State &state)
+{
+    ModeleVsop87 modele;
+    parcours(state, PAS_GRAND_J, sceneEphemerides);
+}
+
+void BM_Soleil_Vsop87(benchmark::State &state)
+{
+    ModeleVsop87 modele;
+    parcours(state, PAS_SCENE_J, [](const Instant &t) { computeSun(t.dTT, PRECISION_RAD); });
+}
+
+void BM_Planetes_Vsop87(benchmark::State &state)
+{
+    ModeleVsop87 modele;
+    parcours(state, PAS_SCENE_J, [](const Instant &t) { computePlanets(t.dTT, PRECISION_RAD); });
+}
+
+// Dates fifty years apart in turn, never the same twice: no cached series value serves, and
+// every planet evaluates its full series (the Earth three times, for the Sun and for the
+// planets): the update after a jump of the clock.
+void BM_PlanetesSaut_Vsop87(benchmark::State &state)
+{
+    ModeleVsop87 modele;
+    int n = 0;
+    for (auto _ : state) {
+        const double d = D_DEBUT_UT + (n % 2 == 0 ? 50 * JOURS_PAR_AN_JULIEN : 0.0) + 1.37 * n;
+        ++n;
+        const Instant t = instant(d);
+        computeSun(t.dTT, PRECISION_RAD);
+        computePlanets(t.dTT, PRECISION_RAD);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Scene)->Unit(benchmark::kMicrosecond);
@@ -108,6 +157,11 @@ BENCHMARK(BM_Lune)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Planetes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Etoiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EtoilesToutRecalcule)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scene_Vsop87)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneToutRecalcule_Vsop87)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Soleil_Vsop87)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Planetes_Vsop87)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanetesSaut_Vsop87)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

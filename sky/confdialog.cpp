@@ -4,6 +4,7 @@
 
 #include "app/caelora.h"
 #include "app/saisienumerique.h"
+#include "astro/ephemerides.h"
 #include "astro/reperes.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
@@ -19,6 +20,7 @@
 #include <QStringListModel>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -39,6 +41,19 @@ QList<int> lignesChoisies(const QAbstractItemView *vue)
         for (const QModelIndex &index : selection->selectedIndexes())
             lignes << index.row();
     return lignes;
+}
+
+// Models of the rows of the ephemeris list, in the form's order.
+constexpr ModeleEphemerides MODELES_EPHEMERIDES[] = {ModeleEphemerides::ElementsMoyens,
+                                                     ModeleEphemerides::Vsop87};
+constexpr int NB_MODELES_EPHEMERIDES = int(std::size(MODELES_EPHEMERIDES));
+
+int indexEphemerides(ModeleEphemerides modele)
+{
+    for (int i = 0; i < NB_MODELES_EPHEMERIDES; ++i)
+        if (MODELES_EPHEMERIDES[i] == modele)
+            return i;
+    return 0;
 }
 
 } // namespace
@@ -73,6 +88,7 @@ ConfDialog::ConfDialog(Caelora *fenetre, QWidget *parent)
     ui->labelPrecision->setText(textePrecision(precision));
     ui->horizontalSliderPrecision->setValue(
         tronqueInt(std::trunc((std::log10(precision) - PRECISION_SLIDER_0) * -CRANS_PAR_DECADE + 0.5)));
+    ui->comboBox_ephemerides->setCurrentIndex(indexEphemerides(modeleEphemerides));
     loading = false;
 }
 
@@ -297,4 +313,16 @@ void ConfDialog::on_pushButton_concevoirOrbite_clicked()
     orbiteDialog->show();
     orbiteDialog->raise();
     orbiteDialog->activateWindow();
+}
+
+// ---------------------------------------------------------------- ephemerides
+
+// The model of the Sun and the planets; the scene is recomputed at once, so every view shows
+// the chosen model at the current instant.
+void ConfDialog::on_comboBox_ephemerides_currentIndexChanged(int index)
+{
+    if (loading || index < 0 || index >= NB_MODELES_EPHEMERIDES)
+        return;
+    setModeleEphemerides(MODELES_EPHEMERIDES[index]);
+    mainWindow->calculeScene(mainWindow->tCourant);
 }

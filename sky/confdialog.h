@@ -1,7 +1,8 @@
 #pragma once
 // "Configuration générale": the observer's position, the satellites that are propagated and
-// drawn (from element-set files and orbit files), and the general precision. It keeps no
-// copy: it works on the main window's fields and the observer state of the frames.
+// drawn (from element-set files and orbit files), the general precision and the model of the
+// Sun and the planets. It keeps no copy: it works on the main window's fields, the observer
+// state of the frames and the ephemeris model.
 #include <QDialog>
 #include <QString>
 
@@ -53,6 +54,7 @@ public slots:
     void on_pusButton_OterSats_clicked();
     void on_horizontalSliderPrecision_valueChanged(int value);
     void on_pushButton_concevoirOrbite_clicked();
+    void on_comboBox_ephemerides_currentIndexChanged(int index);
 
 private:
     // After a change of the satellite list: the dialog's list, and the scene, so that new

@@ -1,0 +1,167 @@
+// Model of the Sun and the planets; the precise model from libnova's VSOP87.
+#include "astro/ephemerides.h"
+
+#include <cmath>
+
+#include <libnova/earth.h>
+#include <libnova/jupiter.h>
+#include <libnova/mars.h>
+#include <libnova/mercury.h>
+#include <libnova/neptune.h>
+#include <libnova/saturn.h>
+#include <libnova/uranus.h>
+#include <libnova/venus.h>
+
+#include "astro/constantes.h"
+#include "astro/reperes.h"
+#include "astro/soleil.h"
+
+namespace {
+
+// libnova's heliocentric coordinates of each planet (degrees, degrees, AU) at a Julian day
+// taken as TT. They come from the complete VSOP87B series: heliocentric spherical
+// coordinates in the dynamical ecliptic and equinox of J2000.0 (not of date), which libnova
+// then moves to FK5 with Meeus's eq. 32.3 (-0.09" in longitude, at most 0.04" else).
+using CoordonneesLibnova = void (*)(double jd, ln_helio_posn *position);
+constexpr CoordonneesLibnova LIBNOVA[NB_PLANETES] = {
+    ln_get_mercury_helio_coords, ln_get_venus_helio_coords,   ln_get_earth_helio_coords,
+    ln_get_mars_helio_coords,    ln_get_jupiter_helio_coords, ln_get_saturn_helio_coords,
+    ln_get_uranus_helio_coords,  ln_get_neptune_helio_coords};
+
+// Spacing of the interpolation grid, days, chosen so that the cubic interpolation stays
+// within 0.001" over 1900-2100 (0.0003" at most is met): short for Mercury, fast at
+// perihelion, and for the Earth, whose monthly lunar term counts; a few days for the outer
+// planets, whose series hold terms of a few weeks.
+constexpr double PAS_GRILLE_J[NB_PLANETES] = {0.125, 0.25, 0.25, 0.5, 4.0, 8.0, 4.0, 4.0};
+
+// Up to four grid instants (indice, in grid steps; JAMAIS_CALCULE for an empty slot) with the
+// heliocentric positions there, J2000 ecliptic, AU; and the grid step of the last date asked.
+struct Grille {
+    double indice[4] = {JAMAIS_CALCULE, JAMAIS_CALCULE, JAMAIS_CALCULE, JAMAIS_CALCULE};
+    Vec3 p[4];
+    double dernier = JAMAIS_CALCULE;
+
+    // Slot of grid instant n, -1 when absent.
+    int cherche(double n) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (indice[i] == n)
+                return i;
+        return -1;
+    }
+    // Stores grid instant n in a slot that none of j - 1 .. j + 2 uses (one is always free
+    // while one of them is missing); returns the slot.
+    int ajoute(double n, const Vec3 &position, double j)
+    {
+        int i = 0;
+        while (i < 3 && indice[i] >= j - 1.0 && indice[i] <= j + 2.0)
+            ++i;
+        indice[i] = n;
+        p[i] = position;
+        return i;
+    }
+};
+Grille grilles[NB_PLANETES];
+
+// Exact VSOP87 position of planet k at d TT days from J2000.0, J2000 ecliptic (FK5), AU.
+Vec3 positionJ2000(double d, int k)
+{
+    ln_helio_posn h;
+    LIBNOVA[k](JJ2000 + d, &h);
+    const double l = deg2rad(h.L);
+    const double b = deg2rad(h.B);
+    const double rcb = h.R * std::cos(b);
+    return Vec3{rcb * std::cos(l), rcb * std::sin(l), h.R * std::sin(b)};
+}
+
+// J2000 ecliptic -> ecliptic of date at T Julian centuries (TT): to the J2000 equator with
+// the IAU 1976 obliquity of J2000.0, IAU 1976 precession, back to the ecliptic with the mean
+// obliquity of date (the frames of eclToEq and precMat).
+Mat3 eclipJ2000VersDate(double T)
+{
+    Mat3 vers2000, prec, versDate, m;
+    m3_rotx(&vers2000, deg2rad(obliquiteMoyenneDeg(0.0)));
+    matricePrecession(&prec, 0.0, T);
+    m3_rotx(&versDate, -deg2rad(obliquiteMoyenneDeg(T)));
+    m3_mul(&m, &prec, &vers2000);
+    return *m3_mul(&m, &versDate, &m);
+}
+
+// Fills the record from a position in the J2000 ecliptic at d TT days.
+void remplit(PlaneteHelio *rec, const Vec3 &j2000, double d)
+{
+    const Mat3 m = eclipJ2000VersDate(d / JOURS_PAR_SIECLE_JULIEN);
+    Vec3 v;
+    m3_mulv(&v, &m, &j2000);
+    rec->x = v.x;
+    rec->y = v.y;
+    rec->z = v.z;
+    rec->r = v3_norm(&v);
+    rec->l = std::atan2(v.y, v.x);
+    rec->b = std::asin(v.z / rec->r);
+}
+
+}  // namespace
+
+ModeleEphemerides modeleEphemerides = ModeleEphemerides::ElementsMoyens;
+
+void setModeleEphemerides(ModeleEphemerides modele)
+{
+    if (modele == modeleEphemerides)
+        return;
+    modeleEphemerides = modele;
+    sunT = JAMAIS_CALCULE;
+    planetsT = JAMAIS_CALCULE;
+    for (double &t : planetT)
+        t = JAMAIS_CALCULE;
+}
+
+void planeteVsop87Exacte(PlaneteHelio *rec, double d, int k)
+{
+    remplit(rec, positionJ2000(d, k), d);
+}
+
+// Cubic Lagrange interpolation on the grid instants j - 1, j, j + 1, j + 2 around d, with
+// j = floor(d / step). A call evaluates the series twice at most: a date moving forward or
+// backward by less than a grid step finds at most one grid instant missing and evaluates it;
+// otherwise the series is evaluated at d itself and, when the previous date asked was near
+// (the clock runs here again after a jump), one missing grid instant is added, so that the
+// grid is whole after a few calls.
+void planeteVsop87(PlaneteHelio *rec, double d, int k)
+{
+    const double h = PAS_GRILLE_J[k];
+    const double j = std::floor(d / h);
+    Grille &g = grilles[k];
+    const bool proche = std::fabs(j - g.dernier) <= 1.0;
+    g.dernier = j;
+    int place[4];
+    int manquants = 0, premierManquant = -1;
+    for (int i = 0; i < 4; ++i) {
+        place[i] = g.cherche(j - 1.0 + i);
+        if (place[i] < 0 && manquants++ == 0)
+            premierManquant = i;
+    }
+    if (manquants > 1) {
+        if (proche) {
+            const double n = j - 1.0 + premierManquant;
+            g.ajoute(n, positionJ2000(n * h, k), j);
+        }
+        planeteVsop87Exacte(rec, d, k);
+        return;
+    }
+    if (manquants == 1) {
+        const double n = j - 1.0 + premierManquant;
+        place[premierManquant] = g.ajoute(n, positionJ2000(n * h, k), j);
+    }
+    const double s = d / h - j;  // in [0, 1)
+    const double w[4] = {-s * (s - 1.0) * (s - 2.0) / 6.0, (s + 1.0) * (s - 1.0) * (s - 2.0) / 2.0,
+                         -(s + 1.0) * s * (s - 2.0) / 2.0, (s + 1.0) * s * (s - 1.0) / 6.0};
+    Vec3 v{0.0, 0.0, 0.0};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 &q = g.p[place[i]];
+        v.x += w[i] * q.x;
+        v.y += w[i] * q.y;
+        v.z += w[i] * q.z;
+    }
+    remplit(rec, v, d);
+}

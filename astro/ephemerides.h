@@ -1,0 +1,29 @@
+#pragma once
+// Choice of the model behind the Sun (computeSun) and the planets (computePlanets), and the
+// precise model: the VSOP87 planetary theory (Bretagnon and Francou 1988) as computed by
+// libnova. Either model fills the same state in the same frames, with the same light-time
+// rules: the Sun's light time removed with its previous distance, none for the planets.
+#include "astro/planetes.h"
+
+enum class ModeleEphemerides {
+    ElementsMoyens,  // mean orbital elements of date, Keplerian orbits (the start-up model)
+    Vsop87,          // VSOP87 series, planetary perturbations included (arcsecond level)
+};
+
+// The model in use; written only by setModeleEphemerides.
+extern ModeleEphemerides modeleEphemerides;
+
+// Selects the model of computeSun and computePlanets. A change forgets the last computation
+// of the Sun and of every planet, so that their next calls recompute at any date; selecting
+// the model in use changes nothing.
+void setModeleEphemerides(ModeleEphemerides modele);
+
+// Heliocentric position of planet k (0 to 7) at d TT days from J2000.0 from VSOP87, in the
+// mean ecliptic and equinox of date (FK5), the record planetElements fills. Interpolated
+// (cubic, within 0.001") between exact evaluations on a fixed grid of instants that is
+// cached per planet, so that successive close dates cost little; a date far from the
+// previous one is evaluated exactly (see ephemerides.cpp).
+void planeteVsop87(PlaneteHelio *rec, double d, int k);
+
+// The same without interpolation: one full evaluation of the series at d.
+void planeteVsop87Exacte(PlaneteHelio *rec, double d, int k);

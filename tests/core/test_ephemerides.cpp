@@ -1,0 +1,363 @@
+// Models of the Sun and the planets: the VSOP87 model against an independent ephemeris (the
+// swetest program of the Swiss Ephemeris with its JPL-based files, run as an external
+// program), its interpolation, and the switch between the two models.
+#include <QtTest>
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cmath>
+
+#include "astro/constantes.h"
+#include "astro/ephemerides.h"
+#include "astro/planetes.h"
+#include "astro/reperes.h"
+#include "astro/soleil.h"
+
+namespace {
+
+const QString DOSSIER_EPHEMERIDES = QStringLiteral("/usr/share/libswe/ephe");
+// The reference instants: every 36.52 days from 1900 January 0.5 (TT) to 2099 December 23.
+constexpr double JJ_DEBUT = 2415020.0;
+constexpr double PAS_J = 36.52;
+constexpr int NB_INSTANTS = 2001;
+constexpr int NB_CORPS = 8;  // the Sun, then the planets other than the Earth
+const char *const NOMS_CORPS[NB_CORPS] = {"Soleil",  "Mercure", "Venus",  "Mars",
+                                          "Jupiter", "Saturne", "Uranus", "Neptune"};
+// swetest's body of each row above, and the planet of this program (-1: the Sun).
+const char *const CORPS_SWETEST = "02345678";
+constexpr int PLANETE_DU_CORPS[NB_CORPS] = {-1, 0, 1, 3, 4, 5, 6, 7};
+
+// Error bounds of the mean elements of date over 1900-2100 (arcseconds, longitude and
+// latitude): what these unperturbed orbits are known to miss (Venus up to 1.7' near its
+// inferior conjunctions, where the Earth's error is seen from 0.27 AU).
+constexpr double BORNE_ELEMENTS_MOYENS[NB_CORPS] = {37, 60, 120, 390, 1380, 3000, 3780, 2700};
+// Bounds of the VSOP87 model (arcseconds): 2", except Neptune, whose series alone are 2.1"
+// from the JPL ephemeris around 2075 (see heliocentriqueDeDate).
+constexpr double BORNE_VSOP87[NB_CORPS] = {2, 2, 2, 2, 2, 2, 2, 2.5};
+
+struct Place {
+    double lon, lat;  // ecliptic of date, degrees
+};
+
+// Runs swetest for every reference instant and body; options choose the kind of place.
+// Fails the test when swetest or its files are missing (it would fall back to a cruder
+// ephemeris) or when its output is not the expected table.
+bool ephemerideReference(const QStringList &options, QVector<Place> *places)
+{
+    const QString programme = QStandardPaths::findExecutable(QStringLiteral("swetest"));
+    if (programme.isEmpty()) {
+        qWarning("swetest introuvable : lancer scripts/installe-dependances.sh");
+        return false;
+    }
+    QStringList args{QStringLiteral("-bj%1").arg(JJ_DEBUT, 0, 'f', 1),
+                     QStringLiteral("-n%1").arg(NB_INSTANTS),
+                     QStringLiteral("-s%1").arg(PAS_J),
+                     QStringLiteral("-p") + QLatin1String(CORPS_SWETEST),
+                     QStringLiteral("-fJlb"), QStringLiteral("-g,"), QStringLiteral("-head"),
+                     QStringLiteral("-edir") + DOSSIER_EPHEMERIDES};
+    args += options;
+    QProcess p;
+    p.start(programme, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning("swetest a échoué");
+        return false;
+    }
+    const QString sortie = QString::fromLatin1(p.readAllStandardOutput());
+    if (sortie.contains(QLatin1String("warning"), Qt::CaseInsensitive)
+        || sortie.contains(QLatin1String("Moshier"))) {
+        qWarning("swetest sans ses fichiers : %s", qPrintable(sortie.left(300)));
+        return false;
+    }
+    const QStringList lignes = sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lignes.size() != NB_INSTANTS * NB_CORPS) {
+        qWarning("swetest : %d lignes au lieu de %d", int(lignes.size()), NB_INSTANTS * NB_CORPS);
+        return false;
+    }
+    places->resize(lignes.size());
+    for (int n = 0; n < lignes.size(); ++n) {
+        const QStringList champs = lignes[n].split(QLatin1Char(','));
+        bool ok[3] = {false, false, false};
+        const double jj = champs.value(0).toDouble(&ok[0]);
+        const double lon = champs.value(1).toDouble(&ok[1]);
+        const double lat = champs.value(2).toDouble(&ok[2]);
+        if (champs.size() != 3 || !ok[0] || !ok[1] || !ok[2]
+            || std::fabs(jj - (JJ_DEBUT + (n / NB_CORPS) * PAS_J)) > 1e-6) {
+            qWarning("swetest : ligne illisible : %s", qPrintable(lignes[n]));
+            return false;
+        }
+        (*places)[n] = Place{lon, lat};
+    }
+    return true;
+}
+
+// Mean obliquity of date, IAU 1976 (Lieske et al. 1977), radians; T in Julian centuries.
+double obliquite(double T)
+{
+    return (23.439291111 + T * (-0.013004166667 + T * (-1.63889e-7 + T * 5.03611e-7))) * DEG_EN_RAD;
+}
+
+// Ecliptic longitude and latitude of date (degrees) of a direction in the equatorial frame
+// of date.
+Place placeEcliptique(const Vec3 &v, double T)
+{
+    const double e = obliquite(T);
+    const double x = v.x;
+    const double y = v.y * std::cos(e) + v.z * std::sin(e);
+    const double z = v.z * std::cos(e) - v.y * std::sin(e);
+    return Place{std::atan2(y, x) * RAD_EN_DEG, std::atan2(z, std::hypot(x, y)) * RAD_EN_DEG};
+}
+
+// Difference of two angles in degrees, reduced to (-180, 180], in arcseconds.
+double ecartArcsec(double a, double b)
+{
+    return angle_mod_sym(a - b, 360.0) * 3600.0;
+}
+
+// Start-up state of the Sun, the planets and the obliquity.
+void etatInitial()
+{
+    setModeleEphemerides(ModeleEphemerides::ElementsMoyens);
+    sunT = JAMAIS_CALCULE;
+    sunDist = UA_M;
+    planetsT = JAMAIS_CALCULE;
+    for (double &t : planetT)
+        t = JAMAIS_CALCULE;
+    epsT = JAMAIS_CALCULE;
+}
+
+// Places of the Sun and of the planets computed by this program at d TT days, in the
+// order of the bodies above. The Sun is computed a minute earlier first, as the running
+// clock does, so that its light time comes from its current distance.
+void placesCalculees(double d, Place places[NB_CORPS])
+{
+    const double minute = 1.0 / MINUTES_PAR_JOUR;
+    computeSun(d - minute, 0.0);
+    computeSun(d, 0.0);
+    computePlanets(d, 0.0);
+    const double T = d / JOURS_PAR_SIECLE_JULIEN;
+    for (int c = 0; c < NB_CORPS; ++c) {
+        const int k = PLANETE_DU_CORPS[c];
+        places[c] = placeEcliptique(k < 0 ? sunDir : planetGeo[k], T);
+    }
+}
+
+}  // namespace
+
+class TestEphemerides : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { etatInitial(); }
+    void cleanupTestCase() { etatInitial(); }
+    void placesGeocentriques_data();
+    void placesGeocentriques();
+    void heliocentriqueDeDate();
+    void interpolation();
+    void changementDeModele();
+};
+
+// Geocentric places over 1900-2100 against swetest's, kind for kind: the Sun with its light
+// time removed is the apparent Sun (light time and aberration) of the mean equinox of date;
+// the planets, taken without light time, are compared with swetest's geometric places of
+// the mean equinox of date. Longitude and latitude within 2" in the VSOP87 model, within
+// the known errors of the mean elements otherwise. Prints the worst case of each body.
+void TestEphemerides::placesGeocentriques_data()
+{
+    QTest::addColumn<int>("modele");
+    QTest::newRow("VSOP87") << int(ModeleEphemerides::Vsop87);
+    QTest::newRow("éléments moyens") << int(ModeleEphemerides::ElementsMoyens);
+}
+
+void TestEphemerides::placesGeocentriques()
+{
+    QFETCH(int, modele);
+    const bool vsop87 = modele == int(ModeleEphemerides::Vsop87);
+    QVector<Place> soleil, planetes;
+    QVERIFY(ephemerideReference({QStringLiteral("-nonut")}, &soleil));
+    QVERIFY(ephemerideReference({QStringLiteral("-true"), QStringLiteral("-noaberr"),
+                                 QStringLiteral("-nodefl"), QStringLiteral("-nonut")},
+                                &planetes));
+
+    setModeleEphemerides(ModeleEphemerides(modele));
+    double pire[NB_CORPS] = {};
+    double jjPire[NB_CORPS] = {};
+    bool latitudePire[NB_CORPS] = {};
+    for (int i = 0; i < NB_INSTANTS; ++i) {
+        const double jj = JJ_DEBUT + i * PAS_J;
+        Place calc[NB_CORPS];
+        placesCalculees(jj - JJ2000, calc);
+        for (int c = 0; c < NB_CORPS; ++c) {
+            const Place &ref = (c == 0 ? soleil : planetes)[i * NB_CORPS + c];
+            const double el = std::fabs(ecartArcsec(calc[c].lon, ref.lon));
+            const double eb = std::fabs(ecartArcsec(calc[c].lat, ref.lat));
+            if (std::max(el, eb) > pire[c]) {
+                pire[c] = std::max(el, eb);
+                jjPire[c] = jj;
+                latitudePire[c] = eb > el;
+            }
+        }
+    }
+    QStringList horsBorne;
+    for (int c = 0; c < NB_CORPS; ++c) {
+        const double borne = vsop87 ? BORNE_VSOP87[c] : BORNE_ELEMENTS_MOYENS[c];
+        const QString ligne = QStringLiteral("%1 : écart maximal %2\" en %3 (JJ %4 TT), borne %5\"")
+                                  .arg(QLatin1String(NOMS_CORPS[c]), -8)
+                                  .arg(pire[c], 0, 'f', vsop87 ? 3 : 1)
+                                  .arg(latitudePire[c] ? QStringLiteral("latitude")
+                                                       : QStringLiteral("longitude"))
+                                  .arg(jjPire[c], 0, 'f', 2)
+                                  .arg(borne);
+        qInfo("%s", qPrintable(ligne));
+        if (!(pire[c] <= borne))
+            horsBorne << ligne;
+    }
+    QVERIFY2(horsBorne.isEmpty(), qPrintable(horsBorne.join(QStringLiteral("; "))));
+}
+
+// The VSOP87 heliocentric records are in the ecliptic and equinox of date (at 1900 and 2100
+// the J2000 frame is 1.4 degrees away): against swetest's heliocentric geometric places of
+// the mean equinox of date, every 365.2 days, within the bounds of each planet. The frames of
+// date of this program follow the IAU 1976 precession, 0.3" per century from the current
+// one; the VSOP87 series of Uranus and Neptune, fitted to an older JPL ephemeris, are 1.4"
+// and 2.1" from the current one by 2075, and 6e-5 AU in distance.
+void TestEphemerides::heliocentriqueDeDate()
+{
+    const QString programme = QStandardPaths::findExecutable(QStringLiteral("swetest"));
+    QVERIFY2(!programme.isEmpty(), "swetest introuvable : lancer scripts/installe-dependances.sh");
+    const char *const corps = "23C45678";  // Mercury, Venus, the Earth, Mars ... Neptune
+    const double borneArcsec[NB_PLANETES] = {0.5, 0.5, 0.5, 0.5, 0.8, 0.8, 2.0, 2.5};
+    const double borneUA[NB_PLANETES] = {5e-8, 5e-8, 5e-8, 2e-7, 2e-6, 5e-6, 8e-5, 8e-5};
+    const int n = 201;  // one instant in ten of the geocentric table
+    QProcess p;
+    p.start(programme, {QStringLiteral("-bj%1").arg(JJ_DEBUT, 0, 'f', 1),
+                        QStringLiteral("-n%1").arg(n), QStringLiteral("-s%1").arg(10 * PAS_J),
+                        QStringLiteral("-p") + QLatin1String(corps), QStringLiteral("-fJlbr"),
+                        QStringLiteral("-g,"), QStringLiteral("-head"), QStringLiteral("-hel"),
+                        QStringLiteral("-true"), QStringLiteral("-nonut"),
+                        QStringLiteral("-edir") + DOSSIER_EPHEMERIDES});
+    QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QString sortie = QString::fromLatin1(p.readAllStandardOutput());
+    QVERIFY2(!sortie.contains(QLatin1String("warning"), Qt::CaseInsensitive), qPrintable(sortie.left(300)));
+    const QStringList lignes = sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lignes.size(), n * NB_PLANETES);
+
+    double pireAngle[NB_PLANETES] = {}, pireR[NB_PLANETES] = {};
+    for (int i = 0; i < lignes.size(); ++i) {
+        const int k = i % NB_PLANETES;
+        const QStringList c = lignes[i].split(QLatin1Char(','));
+        QCOMPARE(c.size(), 4);
+        const double jj = c[0].toDouble();
+        QVERIFY(std::fabs(jj - (JJ_DEBUT + (i / NB_PLANETES) * 10 * PAS_J)) < 1e-6);
+        PlaneteHelio h;
+        planeteVsop87Exacte(&h, jj - JJ2000, k);
+        const double el = std::fabs(ecartArcsec(h.l * RAD_EN_DEG, c[1].toDouble()));
+        const double eb = std::fabs(ecartArcsec(h.b * RAD_EN_DEG, c[2].toDouble()));
+        pireAngle[k] = std::max(pireAngle[k], std::max(el, eb));
+        pireR[k] = std::max(pireR[k], std::fabs(h.r - c[3].toDouble()));
+        // x, y, z are the same place as l, b, r
+        QVERIFY(std::fabs(std::hypot(std::hypot(h.x, h.y), h.z) - h.r) < 1e-12 * h.r);
+        QVERIFY(std::fabs(h.z - h.r * std::sin(h.b)) < 1e-12 * h.r);
+    }
+    QStringList horsBorne;
+    for (int k = 0; k < NB_PLANETES; ++k) {
+        const QString ligne =
+            QStringLiteral("%1 héliocentrique : écart maximal %2\" (borne %3\"), %4 UA (borne %5 UA)")
+                .arg(QLatin1String(planetNames[k]), -8)
+                .arg(pireAngle[k], 0, 'f', 3).arg(borneArcsec[k])
+                .arg(pireR[k], 0, 'e', 1).arg(borneUA[k]);
+        qInfo("%s", qPrintable(ligne));
+        if (!(pireAngle[k] <= borneArcsec[k] && pireR[k] <= borneUA[k]))
+            horsBorne << ligne;
+    }
+    QVERIFY2(horsBorne.isEmpty(), qPrintable(horsBorne.join(QStringLiteral("; "))));
+}
+
+// The interpolated records follow the full series within 0.001" (and 1e-9 relative in
+// distance), for dates scattered over two centuries, for dates moving by a minute forward
+// then backward through grid instants, as the clock does, and for long steps and a jump.
+void TestEphemerides::interpolation()
+{
+    const double tolRad = 0.001 * ARCSEC_EN_RAD;
+    auto compare = [&](double d, int k) {
+        PlaneteHelio a, b;
+        planeteVsop87(&a, d, k);
+        planeteVsop87Exacte(&b, d, k);
+        const Vec3 u{a.x, a.y, a.z}, v{b.x, b.y, b.z};
+        Vec3 x;
+        const double angle = v3_norm(v3_cross(&x, &u, &v)) / (a.r * b.r);
+        return angle <= tolRad && std::fabs(a.r - b.r) <= 1e-9 * b.r
+               && std::fabs(angle_mod_sym(a.l - b.l, DEUX_PI)) * std::cos(b.b) <= tolRad
+               && std::fabs(a.b - b.b) <= tolRad;
+    };
+    for (int k = 0; k < NB_PLANETES; ++k) {
+        // scattered: a pseudo-random walk over 1900-2100
+        double d = -36524.0;
+        for (int i = 0; i < 500; ++i) {
+            d = -36524.0 + std::fmod(std::fabs(d) * 7.31 + 113.17 * i, 73048.0);
+            QVERIFY2(compare(d, k), qPrintable(QStringLiteral("%1 à d = %2").arg(planetNames[k]).arg(d)));
+        }
+        // a clock running a day forward, then back, by the minute
+        const double minute = 1.0 / MINUTES_PAR_JOUR;
+        for (int i = 0; i <= 1440; i += 7)
+            QVERIFY2(compare(9300.0 + i * minute, k), planetNames[k]);
+        for (int i = 1440; i >= -1440; i -= 11)
+            QVERIFY2(compare(9300.0 + i * minute, k), planetNames[k]);
+        // a clock with steps longer than the grid's, then a jump back to short steps
+        for (int i = 0; i < 60; ++i)
+            QVERIFY2(compare(9300.0 + i * 0.3, k), planetNames[k]);
+        for (int i = 0; i < 200; ++i)
+            QVERIFY2(compare(-20000.0 + i * minute, k), planetNames[k]);
+    }
+}
+
+// A change of model at the same instant recomputes the Sun and the planets at once; coming
+// back gives the very values of the mean elements again; selecting the model in use keeps
+// the caches.
+void TestEphemerides::changementDeModele()
+{
+    const double d = 9300.25;
+    const double p = 1e-4;  // the start-up precision
+    computeSun(d - 1.0, p);  // the light time of d from a current distance
+    computeSun(d, p);
+    computePlanets(d, p);
+    const double lonMoyen = sunLon;
+    const Vec3 saturneMoyen = planetGeo[5];
+    const PlaneteHelio terreMoyenne = planetHelio[PLANETE_TERRE];
+
+    setModeleEphemerides(ModeleEphemerides::Vsop87);
+    QCOMPARE(sunT, JAMAIS_CALCULE);
+    QCOMPARE(planetsT, JAMAIS_CALCULE);
+    computeSun(d, p);
+    computePlanets(d, p);
+    QCOMPARE(sunT, d);
+    QCOMPARE(planetsT, d);
+    // Saturn's mean elements are some 10' off in 2025; the Sun 10" or more
+    Vec3 x;
+    const double ecartSaturne = v3_norm(v3_cross(&x, &saturneMoyen, &planetGeo[5]))
+                                / (v3_norm(&saturneMoyen) * v3_norm(&planetGeo[5]));
+    QVERIFY2(ecartSaturne > 60 * ARCSEC_EN_RAD, qPrintable(QString::number(ecartSaturne / ARCSEC_EN_RAD)));
+    QVERIFY(std::fabs(angle_mod_sym(sunLon - lonMoyen, DEUX_PI)) > 1 * ARCSEC_EN_RAD);
+    QVERIFY(planetHelio[PLANETE_TERRE].z != 0.0);  // the Earth leaves the ecliptic of date a little
+
+    // selecting it again keeps what was computed
+    setModeleEphemerides(ModeleEphemerides::Vsop87);
+    QCOMPARE(sunT, d);
+    QCOMPARE(planetsT, d);
+
+    setModeleEphemerides(ModeleEphemerides::ElementsMoyens);
+    computeSun(d, p);
+    computePlanets(d, p);
+    QCOMPARE(planetGeo[5].x, saturneMoyen.x);
+    QCOMPARE(planetGeo[5].y, saturneMoyen.y);
+    QCOMPARE(planetGeo[5].z, saturneMoyen.z);
+    QCOMPARE(planetHelio[PLANETE_TERRE].l, terreMoyenne.l);
+    QCOMPARE(planetHelio[PLANETE_TERRE].z, 0.0);
+    // the Sun's light time came from the VSOP87 distance (some 1e-5 AU away from the mean
+    // elements' one, some milliseconds of light): equal within 0.01"
+    QVERIFY(std::fabs(angle_mod_sym(sunLon - lonMoyen, DEUX_PI)) < 0.01 * ARCSEC_EN_RAD);
+}
+
+QTEST_GUILESS_MAIN(TestEphemerides)
+#include "test_ephemerides.moc"
