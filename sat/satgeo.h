@@ -6,6 +6,7 @@
 // lengths in metres, positions in the equatorial frame of date Rc.
 #include "astro/constantes.h"
 #include "astro/vecmat.h"
+#include "sat/sgp4.h"
 
 #include <limits>
 
@@ -64,6 +65,11 @@ public:
     Vec3 vitRotation{};          // angular velocity of repereOrbital in Rc, rad/s
     Mat3 matNoeudInc{};          // m3_rotz(node at dateEtat) * matI
 
+    // SGP4/SDP4 propagator of a satellite built from an element set (not valid for the other
+    // constructions); etat uses it while the orbit model is MODELE_SGP4 (sat/satsgp4.h).
+    int erreurSGP4 = 0;          // error code of the last SGP4 state (0: none)
+    PropagateurSGP4 sgp4{};
+
     // Sets the elements (n rad/s, e, i, omega0, noeud0, m0 rad, epoch s from J2000.0),
     // derives the J2 rates, the repetition cycle and the side of the node, and computes the
     // state at the epoch. nomSat may be null (name kept). nPoint and nPoint2 are set by the
@@ -84,4 +90,12 @@ public:
     // Brings the state to instant t (s from J2000.0, UTC); nothing when t equals dateEtat.
     // precision (rad) decides whether the Earth's rotation is recomputed for t.
     void etat(double t, double precision);
+
+    // State at t by SGP4/SDP4, turned from TEME into Rc (sat/satsgp4.cpp). Returns 0, or
+    // the theory's error code with the previous state kept (reported once on stderr).
+    int etatSGP4(double t, double precision);
+
+private:
+    // Adopts the element set's SGP4 propagator after a successful setTLE (sat/satsgp4.cpp).
+    void adopteSGP4(const PropagateurSGP4 &propagateur, double epoque);
 };

@@ -1,0 +1,128 @@
+#include "sat/satsgp4.h"
+
+#include "astro/dates.h"
+#include "astro/rapport.h"
+#include "astro/reperes.h"
+#include "sat/satgeo.h"
+#include "sat/sgp4.h"
+#include "sat/twole.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+int modeleOrbite = MODELE_KEPLER_J2;
+
+namespace {
+
+constexpr double SECONDES_PAR_MINUTE = 60.0;
+
+} // namespace
+
+void choisitModeleOrbite(int modele, const QList<SatGeo *> &satellites)
+{
+    modeleOrbite = modele == MODELE_SGP4 ? MODELE_SGP4 : MODELE_KEPLER_J2;
+    for (SatGeo *s : satellites)
+        if (s && s->sgp4.valide())
+            s->dateEtat = std::numeric_limits<double>::quiet_NaN();
+}
+
+bool prepareSGP4(const TwoLE &tle, PropagateurSGP4 &propagateur)
+{
+    const int code = propagateur.init(elementsDeTLE(tle));
+    if (code == SGP4_OK)
+        return true;
+    if (modeleOrbite != MODELE_SGP4)
+        return true;
+    std::fprintf(stderr, "Erreur SGP4 satellite %s : %s\n", tle.nom, texteErreurSGP4(code));
+    rapporteErreur(QStringLiteral("AJOUT TLE"),
+                   QStringLiteral("Satellite %1 refusé par le modèle SGP4/SDP4 : %2.")
+                       .arg(QString::fromUtf8(tle.nom), QString::fromUtf8(texteErreurSGP4(code))));
+    return false;
+}
+
+Vec3 temeVersRc(const Vec3 &teme)
+{
+    Mat3 equinoxes;
+    m3_rotz(&equinoxes, nutMat.m[1]);
+    Vec3 vrai, rc;
+    m3_mulv(&vrai, &equinoxes, &teme);
+    m3_tmulv(&rc, &nutMat, &vrai);
+    return rc;
+}
+
+void SatGeo::adopteSGP4(const PropagateurSGP4 &propagateur, double epoque)
+{
+    sgp4 = propagateur;
+    erreurSGP4 = 0;
+    if (sgp4.valide() && modeleOrbite == MODELE_SGP4) {
+        dateEtat = std::numeric_limits<double>::quiet_NaN();
+        etat(epoque, PRECISION_EPOQUE);
+    }
+}
+
+// Position and velocity from the theory, then the frames and angles of the state as the
+// Keplerian model gives them: the radial direction, the orbit normal r x v, the node and
+// inclination of the osculating plane; noeudT, omegaT and anomalieMoyT hold the theory's
+// mean elements of the instant, anomalieVraie the osculating true anomaly.
+int SatGeo::etatSGP4(double t, double precision)
+{
+    dateEtat = t;
+    double r[3], v[3];
+    const int code = sgp4.propage((t - t0) / SECONDES_PAR_MINUTE, r, v);
+    if (code != SGP4_OK) {
+        if (code != erreurSGP4) {
+            char date[DATE_TEXTE_TAILLE];
+            std::fprintf(stderr, "Satellite %s : modèle SGP4/SDP4 arrêté le %s (%s)\n", nom,
+                         jul2str(date, t / SECONDES_PAR_JOUR + JJ2000), texteErreurSGP4(code));
+        }
+        erreurSGP4 = code;
+        return code;
+    }
+    erreurSGP4 = 0;
+
+    updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
+    const Vec3 rTeme{r[0] * KM_EN_M, r[1] * KM_EN_M, r[2] * KM_EN_M};
+    const Vec3 vTeme{v[0] * KM_EN_M, v[1] * KM_EN_M, v[2] * KM_EN_M};
+    position = temeVersRc(rTeme);
+    vitesse = temeVersRc(vTeme);
+
+    Vec3 rho, normale, h, avant;
+    distance = v3_unitn(&rho, &position);
+    v3_cross(&h, &position, &vitesse);
+    const double moment = v3_unitn(&normale, &h);
+    v3_cross(&avant, &normale, &rho);
+    repereOrbital = Mat3{{avant.x, avant.y, avant.z, normale.x, normale.y, normale.z, rho.x, rho.y, rho.z}};
+
+    const double i = std::acos(std::clamp(normale.z, -1.0, 1.0));
+    const double noeudOsc = std::atan2(normale.x, -normale.y);
+    Mat3 rotNoeud, rotI;
+    m3_mul(&matNoeudInc, m3_rotz(&rotNoeud, noeudOsc), m3_rotx(&rotI, i));
+    Vec3 rhoNoeud;
+    m3_tmulv(&rhoNoeud, &matNoeudInc, &rho);
+    argLatitude = std::atan2(rhoNoeud.y, rhoNoeud.x);
+
+    // osculating eccentricity vector: ((v^2 - mu/r) r - (r.v) v) / mu
+    const double v2 = v3_dot(&vitesse, &vitesse);
+    const double rv = v3_dot(&position, &vitesse);
+    const double k1 = v2 - MU_TERRE / distance;
+    const Vec3 eVec{(k1 * position.x - rv * vitesse.x) / MU_TERRE, (k1 * position.y - rv * vitesse.y) / MU_TERRE,
+                    (k1 * position.z - rv * vitesse.z) / MU_TERRE};
+    Vec3 eNoeud;
+    m3_tmulv(&eNoeud, &matNoeudInc, &eVec);
+    const bool circulaire = std::hypot(eNoeud.x, eNoeud.y) < 1e-12;
+    anomalieVraie = circulaire ? argLatitude : argLatitude - std::atan2(eNoeud.y, eNoeud.x);
+
+    noeudT = sgp4.noeudMoyen();
+    omegaT = sgp4.perigeeMoyen();
+    anomalieMoyT = sgp4.anomalieMoyenne();
+
+    const double vitU = moment / (distance * distance);
+    vitRotation = Vec3{vitU * normale.x, vitU * normale.y, vitU * normale.z + vitNoeud};
+
+    ascDroite = std::atan2(rho.y, rho.x);
+    latitude = std::asin(std::clamp(rho.z, -1.0, 1.0));
+    m3_tmul(&repereTerrestre, &earthRot, &repereOrbital);
+    longitude = std::atan2(repereTerrestre.m[7], repereTerrestre.m[6]);
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Choice of the orbit model of the satellites built from element sets, and the SGP4/SDP4
+// state of such a satellite turned from TEME into Rc. Orbit files and the other
+// constructions keep the Keplerian model with J2 drift whatever the choice.
+#include "astro/vecmat.h"
+
+#include <QList>
+
+struct TwoLE;
+class SatGeo;
+class PropagateurSGP4;
+
+enum ModeleOrbite : int {
+    MODELE_KEPLER_J2 = 0,   // Kepler + J2 drift (the model of every satellite, the default)
+    MODELE_SGP4 = 1         // SGP4/SDP4 for the satellites built from element sets
+};
+
+// Process-wide choice, MODELE_KEPLER_J2 at start; not stored in scenario files.
+extern int modeleOrbite;
+
+// Sets the orbit model and marks the states of the satellites that it concerns as
+// outdated, so that the next scene update recomputes them.
+void choisitModeleOrbite(int modele, const QList<SatGeo *> &satellites);
+
+// Prepares the SGP4 propagator of an element set for SatGeo::setTLE. When the theory
+// refuses the set, propagateur is left not valid and, only while the SGP4 model is chosen, the
+// refusal is reported (stderr and the error reporter) and false returned.
+bool prepareSGP4(const TwoLE &tle, PropagateurSGP4 &propagateur);
+
+// TEME vector to Rc: the true equator and the equinox of the sidereal time turned to the
+// true equinox by the equation of the equinoxes (nutMat's row 1, column 0), then from the
+// true frame of date to the mean one by nutMat^T. Uses the nutation state of the frames.
+Vec3 temeVersRc(const Vec3 &teme);
