@@ -41,13 +41,13 @@ bool prepareSGP4(const TwoLE &tle, PropagateurSGP4 &propagateur)
     return false;
 }
 
-Vec3 temeVersRc(const Vec3 &teme)
+Vec3 temeVersRc(const Vec3 &teme, double joursUT)
 {
-    Mat3 equinoxes;
-    m3_rotz(&equinoxes, nutMat.m[1]);
-    Vec3 vrai, rc;
-    m3_mulv(&vrai, &equinoxes, &teme);
-    m3_tmulv(&rc, &nutMat, &vrai);
+    Mat3 versFixe, m;
+    m3_rotz(&versFixe, -sideralMoyen1982(joursUT + JJ2000));
+    m3_mul(&m, &earthRot, &versFixe);
+    Vec3 rc;
+    m3_mulv(&rc, &m, &teme);
     return rc;
 }
 
@@ -84,8 +84,8 @@ int SatGeo::etatSGP4(double t, double precision)
     updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
     const Vec3 rTeme{r[0] * KM_EN_M, r[1] * KM_EN_M, r[2] * KM_EN_M};
     const Vec3 vTeme{v[0] * KM_EN_M, v[1] * KM_EN_M, v[2] * KM_EN_M};
-    position = temeVersRc(rTeme);
-    vitesse = temeVersRc(vTeme);
+    position = temeVersRc(rTeme, t / SECONDES_PAR_JOUR);
+    vitesse = temeVersRc(vTeme, t / SECONDES_PAR_JOUR);
 
     Vec3 rho, normale, h, avant;
     distance = v3_unitn(&rho, &position);

@@ -27,7 +27,8 @@ void choisitModeleOrbite(int modele, const QList<SatGeo *> &satellites);
 // refusal is reported (stderr and the error reporter) and false returned.
 bool prepareSGP4(const TwoLE &tle, PropagateurSGP4 &propagateur);
 
-// TEME vector to Rc: the true equator and the equinox of the sidereal time turned to the
-// true equinox by the equation of the equinoxes (nutMat's row 1, column 0), then from the
-// true frame of date to the mean one by nutMat^T. Uses the nutation state of the frames.
-Vec3 temeVersRc(const Vec3 &teme);
+// TEME vector to Rc at joursUT (UT days from J2000.0): to the Earth-fixed frame by the
+// IAU 1982 mean sidereal time of the theory, then to Rc by the current earthRot, the link
+// between the two frames that the views use for near objects. Without the nutation, which
+// that link leaves out, the satellite is seen from the observer where the theory puts it.
+Vec3 temeVersRc(const Vec3 &teme, double joursUT);

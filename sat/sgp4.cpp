@@ -23,8 +23,9 @@ const double VKMPARSEC = SGP4_RAYON_KM * XKE / 60.0;  // km/s per earth radius p
 constexpr double ZNS = 1.19459e-5, ZES = 0.01675, ZNL = 1.5835218e-4, ZEL = 0.05490;
 constexpr double RPTIM = 4.37526908801129966e-3;  // Earth rotation, rad/min
 
-// Greenwich mean sidereal time (IAU 1982) of a UT1 Julian day, rad in [0, 2 pi).
-double sideralMoyen(double jdut1)
+} // namespace
+
+double sideralMoyen1982(double jdut1)
 {
     const double tut1 = (jdut1 - 2451545.0) / 36525.0;
     double temp = -6.2e-6 * tut1 * tut1 * tut1 + 0.093104 * tut1 * tut1
@@ -34,8 +35,6 @@ double sideralMoyen(double jdut1)
         temp += DEUXPI;
     return temp;
 }
-
-} // namespace
 
 // Quantities of the lunar-solar set-up that the resonance set-up reuses.
 struct PropagateurSGP4::Commun {
@@ -560,7 +559,7 @@ int PropagateurSGP4::init(const ElementsSGP4 &el)
     con41 = -con42 - cosio2 - cosio2;
     const double posq = po * po;
     const double rp = ao * (1.0 - ecco);
-    gsto = sideralMoyen(epoque + SGP4_JJ_ORIGINE);
+    gsto = sideralMoyen1982(epoque + SGP4_JJ_ORIGINE);
 
     a = std::pow(no / XKE, -X2O3);
     if (!std::isfinite(a) || !(no > 0.0) || !std::isfinite(gsto))
@@ -664,10 +663,25 @@ int PropagateurSGP4::init(const ElementsSGP4 &el)
 
 int PropagateurSGP4::propage(double tsince, double r[3], double v[3])
 {
-    if (!pret)
+    if (!pret || !std::isfinite(tsince))
         return SGP4_ELEMENTS_INVALIDES;
-    if (!std::isfinite(tsince))
-        return SGP4_ELEMENTS_INVALIDES;
+    if (codeApres != SGP4_OK && tsince >= arretApres)
+        return codeApres;
+    if (codeAvant != SGP4_OK && tsince <= arretAvant)
+        return codeAvant;
+    const int code = calcule(tsince, r, v);
+    if (code != SGP4_OK && tsince >= 0.0) {
+        arretApres = tsince;
+        codeApres = code;
+    } else if (code != SGP4_OK) {
+        arretAvant = tsince;
+        codeAvant = code;
+    }
+    return code;
+}
+
+int PropagateurSGP4::calcule(double tsince, double r[3], double v[3])
+{
     const double t = tsince;
 
     // secular gravity and atmospheric drag

@@ -43,6 +43,9 @@ enum ErreurSGP4 : int {
     SGP4_ELEMENTS_INVALIDES = 7      // elements not finite, or outside the theory's domain
 };
 
+// Greenwich mean sidereal time, IAU 1982, of a UT1 Julian day: rad in [0, 2 pi).
+double sideralMoyen1982(double jdut1);
+
 // French reason for an error code, for the messages of the callers.
 const char *texteErreurSGP4(int code);
 
@@ -58,7 +61,9 @@ public:
 
     // State at tsince minutes from epoch (either direction): TEME position r (km) and
     // velocity v (km/s). Returns SGP4_OK or the error code; r and v are then untouched.
-    // Keeps the resonance integrator's last step to go on from it (deep space).
+    // Keeps the resonance integrator's last step to go on from it (deep space). Once an
+    // error is met, every instant beyond it on the same side of the epoch is refused with
+    // the same code: a decayed satellite stays down.
     int propage(double tsince, double r[3], double v[3]);
 
     bool valide() const { return pret; }
@@ -103,4 +108,9 @@ private:
     double xl4 = 0, xlamo = 0, zmol = 0, zmos = 0, atime = 0, xli = 0, xni = 0;
     // mean elements of the last propagation
     double omMoy = 0, wMoy = 0, mMoy = 0;
+    // first failures met after and before the epoch (minutes), with their codes
+    double arretApres = 0, arretAvant = 0;
+    int codeApres = SGP4_OK, codeAvant = SGP4_OK;
+
+    int calcule(double tsince, double r[3], double v[3]);
 };
