@@ -50,6 +50,7 @@ public slots:
     void on_pushButton_AddSatsfromTle_clicked();
     void on_pusButton_OterSats_clicked();
     void on_horizontalSliderPrecision_valueChanged(int value);
+    void on_comboBox_modeleOrbite_currentIndexChanged(int index);
 
 private:
     // After a change of the satellite list: the dialog's list, and the scene, so that new

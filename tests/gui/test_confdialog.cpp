@@ -211,10 +211,10 @@ void TestConfDialog::extensionDuFichierTLE()
     QCOMPARE(titresFichier, QStringList{"Fichier TLE ?"});
     if (accepte) {
         QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 3 tle en tout."))});
-        QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A", "ESSAI B", "ESSAI C"}));
+        QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
     } else {
         QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLE",
-                                            QString::fromUtf8("L'extension du fichier doit être en *.txt ou *.tle !!"))});
+                                            QString::fromUtf8("L'extension du fichier doit être en *.txt, *.tle, *.csv, *.json ou *.xml !!"))});
         QVERIFY(fenetre->listeTLE.isEmpty());
         QVERIFY(!controle<QListView>("listView_AddSats")->model());
     }
@@ -240,7 +240,7 @@ void TestConfDialog::fichierTLEIllisibleNeChangeRien()
     QVERIFY(boites.isEmpty());
     QCOMPARE(titresRapports, QStringList{"ERREUR OPEN"});
     QCOMPARE(fenetre->listeTLE, avant);
-    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A", "ESSAI B", "ESSAI C"}));
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
     // a file without a valid set adds nothing either, without a message
     QTemporaryDir rep;
     choisitFichier("pushButton_addTLE", copie(rep, "sat_une_ligne.dat", "pas_un_jeu.txt"));
