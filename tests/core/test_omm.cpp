@@ -463,6 +463,29 @@ void TestOMM::entreesMalformeesSansPlantage()
         qDeleteAll(l.jeux);
     }
     QVERIFY(acceptes > 0);  // the damage left some records whole
+
+    // whole files, two-line sets included: recognised, read or refused, never a crash
+    QTemporaryDir dir;
+    const Rapporteur ancien = installeRapporteur(rapporteurTest);
+    const QList<QByteArray> fichiers{contenu("sgp4/alpha5.tle"), contenu("sgp4/omm_sample.json"),
+                                     contenu("sgp4/sample_omm.xml")};
+    int jeuxLus = 0;
+    for (int essai = 0; essai < 300; ++essai) {
+        QByteArray t = fichiers[essai % 3];
+        for (int c = 0; c < 3; ++c) {
+            const int pos = int(alea.bounded(t.size()));
+            t[pos] = char(alea.bounded(256));
+        }
+        const QString chemin = ecrit(dir, "abime.txt", t);
+        QList<TwoLE *> liste;
+        CaptureStderr capture;
+        const int n = lireFichierElements(QFile::encodeName(chemin).constData(), liste);
+        QCOMPARE(n, liste.size());
+        jeuxLus += n;
+        qDeleteAll(liste);
+    }
+    installeRapporteur(ancien);
+    QVERIFY(jeuxLus > 0);
 }
 
 QTEST_APPLESS_MAIN(TestOMM)
