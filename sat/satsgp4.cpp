@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 int modeleOrbite = MODELE_KEPLER_J2;
 
@@ -41,13 +43,30 @@ bool prepareSGP4(const TwoLE &tle, PropagateurSGP4 &propagateur)
     return false;
 }
 
+namespace {
+
+// TEME to Rc matrix of the last instant asked, rebuilt when the instant or earthRot changes
+// (one scene step asks it for every satellite).
+const Mat3 &matriceTemeRc(double joursUT)
+{
+    static double joursCache = std::numeric_limits<double>::quiet_NaN();
+    static Mat3 rotationCache{}, matrice{};
+    if (joursUT != joursCache || std::memcmp(&rotationCache, &earthRot, sizeof(Mat3)) != 0) {
+        Mat3 versFixe;
+        m3_rotz(&versFixe, -sideralMoyen1982(joursUT + JJ2000));
+        m3_mul(&matrice, &earthRot, &versFixe);
+        joursCache = joursUT;
+        rotationCache = earthRot;
+    }
+    return matrice;
+}
+
+} // namespace
+
 Vec3 temeVersRc(const Vec3 &teme, double joursUT)
 {
-    Mat3 versFixe, m;
-    m3_rotz(&versFixe, -sideralMoyen1982(joursUT + JJ2000));
-    m3_mul(&m, &earthRot, &versFixe);
     Vec3 rc;
-    m3_mulv(&rc, &m, &teme);
+    m3_mulv(&rc, &matriceTemeRc(joursUT), &teme);
     return rc;
 }
 
@@ -94,10 +113,13 @@ int SatGeo::etatSGP4(double t, double precision)
     v3_cross(&avant, &normale, &rho);
     repereOrbital = Mat3{{avant.x, avant.y, avant.z, normale.x, normale.y, normale.z, rho.x, rho.y, rho.z}};
 
-    const double i = std::acos(std::clamp(normale.z, -1.0, 1.0));
-    const double noeudOsc = std::atan2(normale.x, -normale.y);
-    Mat3 rotNoeud, rotI;
-    m3_mul(&matNoeudInc, m3_rotz(&rotNoeud, noeudOsc), m3_rotx(&rotI, i));
+    // rotz(node) rotx(i) of the osculating plane, from its normal: columns the node
+    // direction, the normal turned back by 90 degrees in the plane, the normal
+    const double sinI = std::hypot(normale.x, normale.y);
+    const double cosNoeud = sinI > 0.0 ? -normale.y / sinI : 1.0;
+    const double sinNoeud = sinI > 0.0 ? normale.x / sinI : 0.0;
+    matNoeudInc = Mat3{{cosNoeud, sinNoeud, 0.0, -sinNoeud * normale.z, cosNoeud * normale.z, sinI,
+                        normale.x, normale.y, normale.z}};
     Vec3 rhoNoeud;
     m3_tmulv(&rhoNoeud, &matNoeudInc, &rho);
     argLatitude = std::atan2(rhoNoeud.y, rhoNoeud.x);

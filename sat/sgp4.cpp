@@ -720,8 +720,9 @@ int PropagateurSGP4::calcule(double tsince, double r[3], double v[3])
 
     if (nm <= 0.0)
         return SGP4_MOUVEMENT_MOYEN;
-    const double am = std::pow(XKE / nm, X2O3) * tempa * tempa;
-    nm = XKE / std::pow(am, 1.5);
+    const double xn = XKE / nm;
+    const double am = std::cbrt(xn * xn) * tempa * tempa;
+    nm = XKE / (am * std::sqrt(am));
     em = em - tempe;
     if (em >= 1.0 || em < -0.001 || !std::isfinite(am))
         return SGP4_EXCENTRICITE_MOYENNE;
