@@ -115,7 +115,7 @@ int SatGeo::etatSGP4(double t, double precision)
 
     // rotz(node) rotx(i) of the osculating plane, from its normal: columns the node
     // direction, the normal turned back by 90 degrees in the plane, the normal
-    const double sinI = std::hypot(normale.x, normale.y);
+    const double sinI = std::sqrt(normale.x * normale.x + normale.y * normale.y);
     const double cosNoeud = sinI > 0.0 ? -normale.y / sinI : 1.0;
     const double sinNoeud = sinI > 0.0 ? normale.x / sinI : 0.0;
     matNoeudInc = Mat3{{cosNoeud, sinNoeud, 0.0, -sinNoeud * normale.z, cosNoeud * normale.z, sinI,
@@ -132,7 +132,7 @@ int SatGeo::etatSGP4(double t, double precision)
                     (k1 * position.z - rv * vitesse.z) / MU_TERRE};
     Vec3 eNoeud;
     m3_tmulv(&eNoeud, &matNoeudInc, &eVec);
-    const bool circulaire = std::hypot(eNoeud.x, eNoeud.y) < 1e-12;
+    const bool circulaire = eNoeud.x * eNoeud.x + eNoeud.y * eNoeud.y < 1e-24;
     anomalieVraie = circulaire ? argLatitude : argLatitude - std::atan2(eNoeud.y, eNoeud.x);
 
     noeudT = sgp4.noeudMoyen();

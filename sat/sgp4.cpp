@@ -802,7 +802,6 @@ int PropagateurSGP4::calcule(double tsince, double r[3], double v[3])
     temp = esine / (1.0 + betal);
     const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
     const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-    double su = std::atan2(sinu, cosu);
     const double sin2u = (cosu + cosu) * sinu;
     const double cos2u = 1.0 - 2.0 * sinu * sinu;
     temp = 1.0 / pl;
@@ -817,14 +816,16 @@ int PropagateurSGP4::calcule(double tsince, double r[3], double v[3])
         x7thm1T = 7.0 * cosisq - 1.0;
     }
     const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41T) + 0.5 * temp1 * x1mth2T * cos2u;
-    su = su - 0.25 * temp2 * x7thm1T * sin2u;
+    // u turned by its short-period term, without going through the angle
+    const double du = 0.25 * temp2 * x7thm1T * sin2u;
+    const double sinDu = std::sin(du), cosDu = std::cos(du);
     const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
     const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
     const double mvt = rdotl - nm * temp1 * x1mth2T * sin2u / XKE;
     const double rvdot = rvdotl + nm * temp1 * (x1mth2T * cos2u + 1.5 * con41T) / XKE;
 
     // orientation vectors
-    const double sinsu = std::sin(su), cossu = std::cos(su);
+    const double sinsu = sinu * cosDu - cosu * sinDu, cossu = cosu * cosDu + sinu * sinDu;
     const double snod = std::sin(xnode), cnod = std::cos(xnode);
     const double sini = std::sin(xinc), cosi = std::cos(xinc);
     const double xmx = -snod * cosi;

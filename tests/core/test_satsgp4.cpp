@@ -255,8 +255,10 @@ void TestSatSGP4::rentreeArreteLeModele()
     QVERIFY(texte.contains(QStringLiteral("retombé")));
     s.etat(s.t0 + 10 * 60.0, 1e-4);
     QCOMPARE(s.erreurSGP4, 0);
+    CaptureStderr encore;
     s.etat(s.t0 + 60 * 60.0, 1e-4);
     QCOMPARE(s.erreurSGP4, int(SGP4_RENTREE));
+    QCOMPARE(encore.texte().count(QStringLiteral("MINOTAUR R/B")), 1);  // a new stop, reported
 }
 
 // A set that SGP4 refuses (the verification set's mean motion of 1e-5 rev/day) is refused
