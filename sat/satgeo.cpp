@@ -201,7 +201,7 @@ int SatGeo::setTLE(const TwoLE &tle)
     nPoint2 = nP2;
     if (set(tle.nom, n, tle.excentricite, deg2rad(tle.inclinaison), deg2rad(tle.argPerigee),
             deg2rad(tle.ascDroiteNA), deg2rad(tle.anomalieMoy), epoque)) {
-        adopteSGP4(propagateur, epoque);
+        adopteSGP4(*this, propagateur, epoque);
         return 1;
     }
     nPoint = ancienP;

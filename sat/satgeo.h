@@ -6,9 +6,10 @@
 // lengths in metres, positions in the equatorial frame of date Rc.
 #include "astro/constantes.h"
 #include "astro/vecmat.h"
-#include "sat/sgp4.h"
 
 #include <limits>
+
+#include "sat/sgp4.h"  // PropagateurSGP4, held by value
 
 struct TwoLE;
 
@@ -87,15 +88,11 @@ public:
     // Returns 1, or 0 with a message and the object unchanged when its elements are refused.
     int setTLE(const TwoLE &tle);
 
-    // Brings the state to instant t (s from J2000.0, UTC); nothing when t equals dateEtat.
-    // precision (rad) decides whether the Earth's rotation is recomputed for t.
-    void etat(double t, double precision);
-
     // State at t by SGP4/SDP4, turned from TEME into Rc (sat/satsgp4.cpp). Returns 0, or
     // the theory's error code with the previous state kept (reported once on stderr).
     int etatSGP4(double t, double precision);
 
-private:
-    // Adopts the element set's SGP4 propagator after a successful setTLE (sat/satsgp4.cpp).
-    void adopteSGP4(const PropagateurSGP4 &propagateur, double epoque);
+    // Brings the state to instant t (s from J2000.0, UTC); nothing when t equals dateEtat.
+    // precision (rad) decides whether the Earth's rotation is recomputed for t.
+    void etat(double t, double precision);
 };

@@ -70,13 +70,13 @@ Vec3 temeVersRc(const Vec3 &teme, double joursUT)
     return rc;
 }
 
-void SatGeo::adopteSGP4(const PropagateurSGP4 &propagateur, double epoque)
+void adopteSGP4(SatGeo &satellite, const PropagateurSGP4 &propagateur, double epoque)
 {
-    sgp4 = propagateur;
-    erreurSGP4 = 0;
-    if (sgp4.valide() && modeleOrbite == MODELE_SGP4) {
-        dateEtat = std::numeric_limits<double>::quiet_NaN();
-        etat(epoque, PRECISION_EPOQUE);
+    satellite.sgp4 = propagateur;
+    satellite.erreurSGP4 = 0;
+    if (satellite.sgp4.valide() && modeleOrbite == MODELE_SGP4) {
+        satellite.dateEtat = std::numeric_limits<double>::quiet_NaN();
+        satellite.etat(epoque, PRECISION_EPOQUE);
     }
 }
 

@@ -27,6 +27,10 @@ void choisitModeleOrbite(int modele, const QList<SatGeo *> &satellites);
 // refusal is reported (stderr and the error reporter) and false returned.
 bool prepareSGP4(const TwoLE &tle, PropagateurSGP4 &propagateur);
 
+// Gives a satellite just set by SatGeo::setTLE the propagator of its element set (when
+// valid), and computes its state at the epoch again when the SGP4 model is chosen.
+void adopteSGP4(SatGeo &satellite, const PropagateurSGP4 &propagateur, double epoque);
+
 // TEME vector to Rc at joursUT (UT days from J2000.0): to the Earth-fixed frame by the
 // IAU 1982 mean sidereal time of the theory, then to Rc by the current earthRot, the link
 // between the two frames that the views use for near objects. Without the nutation, which

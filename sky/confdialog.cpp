@@ -258,15 +258,6 @@ void ConfDialog::on_pusButton_OterSats_clicked()
     satellitesChanges();
 }
 
-// ---------------------------------------------------------------- precision
-
-// Slider v (0 to 30) gives 10^(-3 - v/10) rad: 1e-3 at 0, 1e-4 at 10, 1e-6 at 30.
-void ConfDialog::on_horizontalSliderPrecision_valueChanged(int value)
-{
-    mainWindow->precision = std::pow(10.0, PRECISION_SLIDER_0 - value / CRANS_PAR_DECADE);
-    ui->labelPrecision->setText(textePrecision(mainWindow->precision));
-}
-
 // ---------------------------------------------------------------- orbit model
 
 // 0: Kepler + J2 drift, 1: SGP4/SDP4 for the satellites built from element sets; the states
@@ -278,3 +269,13 @@ void ConfDialog::on_comboBox_modeleOrbite_currentIndexChanged(int index)
     choisitModeleOrbite(index == 1 ? MODELE_SGP4 : MODELE_KEPLER_J2, mainWindow->satellites);
     mainWindow->calculeScene(mainWindow->tCourant);
 }
+
+// ---------------------------------------------------------------- precision
+
+// Slider v (0 to 30) gives 10^(-3 - v/10) rad: 1e-3 at 0, 1e-4 at 10, 1e-6 at 30.
+void ConfDialog::on_horizontalSliderPrecision_valueChanged(int value)
+{
+    mainWindow->precision = std::pow(10.0, PRECISION_SLIDER_0 - value / CRANS_PAR_DECADE);
+    ui->labelPrecision->setText(textePrecision(mainWindow->precision));
+}
+

@@ -49,8 +49,8 @@ public slots:
     void on_pushButton_selSatcou_clicked();
     void on_pushButton_AddSatsfromTle_clicked();
     void on_pusButton_OterSats_clicked();
-    void on_horizontalSliderPrecision_valueChanged(int value);
     void on_comboBox_modeleOrbite_currentIndexChanged(int index);
+    void on_horizontalSliderPrecision_valueChanged(int value);
 
 private:
     // After a change of the satellite list: the dialog's list, and the scene, so that new
