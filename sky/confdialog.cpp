@@ -278,4 +278,3 @@ void ConfDialog::on_horizontalSliderPrecision_valueChanged(int value)
     mainWindow->precision = std::pow(10.0, PRECISION_SLIDER_0 - value / CRANS_PAR_DECADE);
     ui->labelPrecision->setText(textePrecision(mainWindow->precision));
 }
-
