@@ -5,6 +5,7 @@
 #include "astro/reperes.h"
 #include "astro/soleil.h"
 #include "sat/satsgp4.h"
+#include "sat/sgp4.h"
 #include "sat/twole.h"
 
 #include <QByteArray>
@@ -145,7 +146,7 @@ int SatGeo::set(const char *nomSat, double n, double e, double i, double omega0,
         return 0;
     if (nomSat)
         std::snprintf(nom, sizeof nom, "%s", nomSat);
-    sgp4 = PropagateurSGP4();  // only setTLE gives an SGP4 propagator, after this step
+    numeroSGP4 = -1;  // only setTLE gives an SGP4 propagator, after this step
 
     mouvMoy = n;
     exc = e;
@@ -255,7 +256,7 @@ void SatGeo::etat(double t, double precision)
 {
     if (t == dateEtat)
         return;
-    if (sgp4.valide() && modeleOrbite == MODELE_SGP4) {
+    if (numeroSGP4 >= 0 && modeleOrbite == MODELE_SGP4) {
         etatSGP4(t, precision);
         return;
     }

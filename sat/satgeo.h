@@ -9,8 +9,6 @@
 
 #include <limits>
 
-#include "sat/sgp4.h"  // PropagateurSGP4, held by value
-
 struct TwoLE;
 
 // --- Constants of the satellite model (the Earth's radius is TERRE_RAYON_EQ_M) ---
@@ -66,10 +64,11 @@ public:
     Vec3 vitRotation{};          // angular velocity of repereOrbital in Rc, rad/s
     Mat3 matNoeudInc{};          // m3_rotz(node at dateEtat) * matI
 
-    // SGP4/SDP4 propagator of a satellite built from an element set (not valid for the other
-    // constructions); etat uses it while the orbit model is MODELE_SGP4 (sat/satsgp4.h).
+    // SGP4/SDP4 propagator of a satellite built from an element set, kept apart so that the
+    // Keplerian state stays compact (sat/satsgp4.h); etat uses it while the orbit model is
+    // MODELE_SGP4. -1 for the other constructions.
+    int numeroSGP4 = -1;         // the propagator's number (propagateurSGP4)
     int erreurSGP4 = 0;          // error code of the last SGP4 state (0: none)
-    PropagateurSGP4 sgp4{};
 
     // Sets the elements (n rad/s, e, i, omega0, noeud0, m0 rad, epoch s from J2000.0),
     // derives the J2 rates, the repetition cycle and the side of the node, and computes the

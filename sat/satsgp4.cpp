@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <limits>
 
 int modeleOrbite = MODELE_KEPLER_J2;
@@ -19,13 +20,20 @@ namespace {
 
 constexpr double SECONDES_PAR_MINUTE = 60.0;
 
+// Propagators of the satellites built from element sets; a deque keeps their addresses.
+std::deque<PropagateurSGP4> &registreSGP4()
+{
+    static std::deque<PropagateurSGP4> registre;
+    return registre;
+}
+
 } // namespace
 
 void choisitModeleOrbite(int modele, const QList<SatGeo *> &satellites)
 {
     modeleOrbite = modele == MODELE_SGP4 ? MODELE_SGP4 : MODELE_KEPLER_J2;
     for (SatGeo *s : satellites)
-        if (s && s->sgp4.valide())
+        if (s && s->numeroSGP4 >= 0)
             s->dateEtat = std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -72,12 +80,21 @@ Vec3 temeVersRc(const Vec3 &teme, double joursUT)
 
 void adopteSGP4(SatGeo &satellite, const PropagateurSGP4 &propagateur, double epoque)
 {
-    satellite.sgp4 = propagateur;
     satellite.erreurSGP4 = 0;
-    if (satellite.sgp4.valide() && modeleOrbite == MODELE_SGP4) {
+    if (!propagateur.valide())
+        return;
+    registreSGP4().push_back(propagateur);
+    satellite.numeroSGP4 = int(registreSGP4().size() - 1);
+    if (modeleOrbite == MODELE_SGP4) {
         satellite.dateEtat = std::numeric_limits<double>::quiet_NaN();
         satellite.etat(epoque, PRECISION_EPOQUE);
     }
+}
+
+PropagateurSGP4 *propagateurSGP4(const SatGeo &satellite)
+{
+    const int k = satellite.numeroSGP4;
+    return k >= 0 && k < int(registreSGP4().size()) ? &registreSGP4()[std::size_t(k)] : nullptr;
 }
 
 // Position and velocity from the theory, then the frames and angles of the state as the
@@ -86,9 +103,12 @@ void adopteSGP4(SatGeo &satellite, const PropagateurSGP4 &propagateur, double ep
 // mean elements of the instant, anomalieVraie the osculating true anomaly.
 int SatGeo::etatSGP4(double t, double precision)
 {
+    PropagateurSGP4 *sgp4 = propagateurSGP4(*this);
+    if (!sgp4)
+        return SGP4_ELEMENTS_INVALIDES;
     dateEtat = t;
     double r[3], v[3];
-    const int code = sgp4.propage((t - t0) / SECONDES_PAR_MINUTE, r, v);
+    const int code = sgp4->propage((t - t0) / SECONDES_PAR_MINUTE, r, v);
     if (code != SGP4_OK) {
         if (code != erreurSGP4) {
             char date[DATE_TEXTE_TAILLE];
@@ -135,9 +155,9 @@ int SatGeo::etatSGP4(double t, double precision)
     const bool circulaire = eNoeud.x * eNoeud.x + eNoeud.y * eNoeud.y < 1e-24;
     anomalieVraie = circulaire ? argLatitude : argLatitude - std::atan2(eNoeud.y, eNoeud.x);
 
-    noeudT = sgp4.noeudMoyen();
-    omegaT = sgp4.perigeeMoyen();
-    anomalieMoyT = sgp4.anomalieMoyenne();
+    noeudT = sgp4->noeudMoyen();
+    omegaT = sgp4->perigeeMoyen();
+    anomalieMoyT = sgp4->anomalieMoyenne();
 
     const double vitU = moment / (distance * distance);
     vitRotation = Vec3{vitU * normale.x, vitU * normale.y, vitU * normale.z + vitNoeud};

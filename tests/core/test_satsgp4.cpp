@@ -185,7 +185,7 @@ void TestSatSGP4::changementDeModele()
     SatGeo kepler, suivi;
     QCOMPARE(kepler.setTLE(*jeux[0]), 1);
     QCOMPARE(suivi.setTLE(*jeux[0]), 1);
-    QVERIFY(suivi.sgp4.valide());
+    QVERIFY(propagateurSGP4(suivi) != nullptr);
     const double t = kepler.t0 + 3600.0;
     kepler.etat(t, 1e-4);
     suivi.etat(t, 1e-4);
@@ -212,7 +212,7 @@ void TestSatSGP4::fichiersOrbiteGardentKepler()
     QCOMPARE(a.lireFichier(":/bidon"), 1);
     choisitModeleOrbite(MODELE_SGP4, {});
     QCOMPARE(b.lireFichier(":/bidon"), 1);
-    QVERIFY(!b.sgp4.valide());
+    QVERIFY(propagateurSGP4(b) == nullptr);
     a.etat(7200.0, 1e-4);
     b.etat(7200.0, 1e-4);
     QVERIFY(std::memcmp(&a.position, &b.position, sizeof(Vec3)) == 0);
@@ -221,9 +221,9 @@ void TestSatSGP4::fichiersOrbiteGardentKepler()
     const QList<TwoLE *> jeux = jeuxAlpha5();
     SatGeo c;
     QCOMPARE(c.setTLE(*jeux[1]), 1);
-    QVERIFY(c.sgp4.valide());
+    QVERIFY(propagateurSGP4(c) != nullptr);
     QCOMPARE(c.lireFichier(":/bidon"), 1);
-    QVERIFY(!c.sgp4.valide());
+    QVERIFY(propagateurSGP4(c) == nullptr);
     qDeleteAll(jeux);
 }
 
@@ -285,7 +285,7 @@ void TestSatSGP4::jeuRefuseParSGP4()
 
     choisitModeleOrbite(MODELE_KEPLER_J2, {});
     QCOMPARE(s.setTLE(jeu), 1);
-    QVERIFY(!s.sgp4.valide());
+    QVERIFY(propagateurSGP4(s) == nullptr);
     choisitModeleOrbite(MODELE_SGP4, {&s});
     s.etat(s.t0 + 100.0, 1e-4);
     QCOMPARE(s.erreurSGP4, 0);
