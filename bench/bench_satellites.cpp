@@ -134,7 +134,7 @@ std::vector<TwoLE> jeuxCatalogue()
 }
 
 // One scene step of the same catalogue built from element sets, with the chosen model:
-// 0 Kepler + J2 (the document's), 1 SGP4/SDP4 (TEME states turned into Rc).
+// 0 Kepler + J2 (the default model), 1 SGP4/SDP4 (TEME states turned into Rc).
 void BM_PasDePropagationJeux(benchmark::State &state)
 {
     const int modele = int(state.range(0));

@@ -129,7 +129,7 @@ private slots:
     void modeleAppliqueAuxJeuxSeulement();
 };
 
-// The setting, its two entries with the document model first, and the help saying that the
+// The setting, its two entries with the default model first, and the help saying that the
 // scenario file does not keep it.
 void TestModeleOrbite::reglageEtAide()
 {
