@@ -9,6 +9,7 @@
 #include <QStringList>
 
 struct TwoLE;
+struct BilanTLE;
 
 enum FormatElements {
     FORMAT_TLE,        // name line and two element lines
