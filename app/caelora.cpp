@@ -333,20 +333,24 @@ void Caelora::remiseAuPresent()
 
 void Caelora::valeursVueTerre(ReglagesScenario &r) const
 {
-    r.terrePDV = reglagesVueTerre.terrePDV;
-    r.gainDist = reglagesVueTerre.gainDist;
-    r.gainAngle = reglagesVueTerre.gainAngle;
-    r.aziScene = reglagesVueTerre.aziScene;
-    r.sitScene = reglagesVueTerre.sitScene;
+    const TerreGLWidget *v = terreView;
+    r.terrePDV = v->terrePDV;
+    r.gainDist = v->gainDist;
+    r.gainAngle = v->gainAngle;
+    r.aziScene = v->aziScene;
+    r.sitScene = v->sitScene;
 }
 
-void Caelora::appliqueVueTerre(const ReglagesScenario &r)
+bool Caelora::appliqueVueTerre(const ReglagesScenario &r)
 {
-    reglagesVueTerre.gainDist = r.gainDist;
-    reglagesVueTerre.terrePDV = r.terrePDV;
-    reglagesVueTerre.gainAngle = r.gainAngle;
-    reglagesVueTerre.aziScene = r.aziScene;
-    reglagesVueTerre.sitScene = r.sitScene;
+    TerreGLWidget *v = terreView;
+    const bool pdvChange = r.terrePDV != v->terrePDV;
+    v->gainDist = r.gainDist;
+    v->terrePDV = r.terrePDV;
+    v->gainAngle = r.gainAngle;
+    v->aziScene = r.aziScene;
+    v->sitScene = r.sitScene;
+    return pdvChange;
 }
 
 void Caelora::valeursCiel(ReglagesScenario &r) const
@@ -494,7 +498,7 @@ void Caelora::appliqueScenario(const ReglagesScenario &r)
     precision = r.precision;
     drawSatellites = r.drawSatellites;
 
-    appliqueVueTerre(r);
+    const bool pdvTerreChange = appliqueVueTerre(r);
 
     // Acceleration rules of scenario files, then the normalisation.
     appliqueAccelScenario();
@@ -502,8 +506,18 @@ void Caelora::appliqueScenario(const ReglagesScenario &r)
     // Dialogs reloaded, sky view geometry and colours.
     timeDialog->majDepuisSimulation();
     starsView->confDialog->syncFromView();
+    terreView->dialogueConf->syncFromView();
     starsView->updateViewGeometry();
     starsView->applyColorMode();
+
+    // 3D views. A new viewpoint brings its own field and distance; the gains and the camera
+    // angles are applied by every paint, so a repaint is enough to show them.
+    if (pdvTerreChange)
+        terreView->majProjection();
+    else if (terreView->isVisible())
+        terreView->update();
+    if (univView->isVisible())
+        univView->majProjection();
 
     // Restart at step 0 (offset 0, forward), then the start instant itself, without decalage.
     commande->initButtonSlot();
