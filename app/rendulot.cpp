@@ -7,11 +7,14 @@
 #include "gl/terreglwidget.h"
 #include "sky/starswidget.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
@@ -245,6 +248,11 @@ int analyseArgumentsLot(const QStringList &arguments, OptionsLot *options)
 
 int executeLot(const OptionsLot &options)
 {
+    // Without a desktop the toolkit falls back on a 12-point font: the sky view's texts take
+    // the plain desktop's default instead, the size REC records there.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+
     bool interrompu = false;
     std::function<void()> arreteEncodeur;
     GardeSignaux signaux([&] {
@@ -255,37 +263,25 @@ int executeLot(const OptionsLot &options)
             arreteEncodeur();
     });
 
-    // Directories first: nothing is computed for images that could not be written.
-    struct Vue {
-        int bit;
-        int indice;
-        QString rep;
-        QString nomVideo;
-        QString nom;
-    };
-    QList<Vue> vues;  // in the recording's order: the Earth view, then the sky view
-    if (!options.repTerre.isEmpty())
-        vues.append({2, Caelora::INDICE_TERRE, QDir(options.repTerre).absolutePath(),
-                     QStringLiteral("terre.mp4"), QStringLiteral("Terre")});
-    if (!options.repCiel.isEmpty())
-        vues.append({1, Caelora::INDICE_CIEL, QDir(options.repCiel).absolutePath(),
-                     QStringLiteral("stars.mp4"), QStringLiteral("ciel")});
-    for (const Vue &v : vues) {
-        QString raison;
-        if (!prepareRepertoire(v.rep, &raison)) {
-            erreur(raison);
-            return SortieEcriture;
-        }
-    }
-    if (!QFileInfo(options.scenario).isFile()) {
-        erreur(QStringLiteral("le scénario %1 n'existe pas").arg(QDir::toNativeSeparators(options.scenario)));
+    const QString scenario = QFileInfo(options.scenario).absoluteFilePath();
+    if (!QFileInfo(scenario).isFile()) {
+        erreur(QStringLiteral("le scénario %1 est introuvable ou n'est pas un fichier")
+                   .arg(QDir::toNativeSeparators(options.scenario)));
         return SortieScenario;
     }
+    const QString repCiel =
+        options.repCiel.isEmpty() ? QString() : QDir(options.repCiel).absolutePath();
+    const QString repTerre =
+        options.repTerre.isEmpty() ? QString() : QDir(options.repTerre).absolutePath();
+    // The main window passes its sample satellite through a file of the working directory,
+    // and would stop on a box if it could not: elsewhere the paths are already absolute.
+    if (!QFileInfo(QDir::currentPath()).isWritable())
+        QDir::setCurrent(QDir::tempPath());
 
     Caelora fenetre;
     QString erreurScenario;
     fenetre.signaleErreur = [&](const QString &, const QString &texte) { erreurScenario = texte; };
-    if (!fenetre.chargeScenario(options.scenario)) {
+    if (!fenetre.chargeScenario(scenario)) {
         erreur(QStringLiteral("scénario refusé : %1").arg(erreurScenario));
         return SortieScenario;
     }
@@ -308,6 +304,28 @@ int executeLot(const OptionsLot &options)
         return SortieLigneCommande;
     }
 
+    // The directories once the scenario is known good: a refused run leaves nothing behind.
+    struct Vue {
+        int bit;
+        int indice;
+        QString rep;
+        QString nomVideo;
+        QString nom;
+    };
+    QList<Vue> vues;  // in the recording's order: the Earth view, then the sky view
+    if (!repTerre.isEmpty())
+        vues.append({2, Caelora::INDICE_TERRE, repTerre,
+                     QStringLiteral("terre.mp4"), QStringLiteral("Terre")});
+    if (!repCiel.isEmpty())
+        vues.append({1, Caelora::INDICE_CIEL, repCiel,
+                     QStringLiteral("stars.mp4"), QStringLiteral("ciel")});
+    for (const Vue &v : vues) {
+        QString raison;
+        if (!prepareRepertoire(v.rep, &raison)) {
+            erreur(raison);
+            return SortieEcriture;
+        }
+    }
     // The views, never shown, at their sizes; captured as the recording captures them.
     int mode = 0;
     RenduHorsEcranGL renduTerre;
