@@ -61,11 +61,13 @@ const char *const TEXTE_AIDE_LOT =
     "illisible ou refusé ; 3 répertoire ou image impossible à écrire ; 4 rendu OpenGL\n"
     "impossible ; 5 échec de ffmpeg ; 130 interruption (Ctrl+C).\n";
 
-void ecris(const QString &texte)
+// Progress and errors go to the standard error stream, the help and the version to the
+// standard output.
+void ecris(const QString &texte, FILE *flux = stderr)
 {
     const QByteArray octets = texte.toUtf8();
-    std::fwrite(octets.constData(), 1, size_t(octets.size()), stderr);
-    std::fflush(stderr);
+    std::fwrite(octets.constData(), 1, size_t(octets.size()), flux);
+    std::fflush(flux);
 }
 
 void erreur(const QString &texte)
@@ -190,11 +192,11 @@ int analyseArgumentsLot(const QStringList &arguments, OptionsLot *options)
         return SortieLigneCommande;
     }
     if (p.isSet(aide)) {
-        ecris(QString::fromUtf8(TEXTE_AIDE_LOT));
+        ecris(QString::fromUtf8(TEXTE_AIDE_LOT), stdout);
         return SortieReussie;
     }
     if (p.isSet(version)) {
-        ecris(QStringLiteral("caelora %1\n").arg(QCoreApplication::applicationVersion()));
+        ecris(QStringLiteral("caelora %1\n").arg(QCoreApplication::applicationVersion()), stdout);
         return SortieReussie;
     }
     if (!p.positionalArguments().isEmpty()) {

@@ -54,10 +54,11 @@ QProcessEnvironment environnementSansAffichage()
     return env;
 }
 
-Resultat lance(const QStringList &arguments)
+Resultat lance(const QStringList &arguments,
+             const QProcessEnvironment &env = environnementSansAffichage())
 {
     QProcess p;
-    p.setProcessEnvironment(environnementSansAffichage());
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(CAELORA_PROGRAMME), arguments);
     Resultat r;
     if (!p.waitForFinished(300000))
@@ -135,6 +136,7 @@ private slots:
     void imagesDeLEnregistrementEtVideos();
     void refus_data();
     void refus();
+    void encodeurAbsent();
     void interruption();
 };
 
@@ -270,6 +272,24 @@ void TestRenduLot::refus()
         const QString f = it.next();
         QVERIFY2(!f.endsWith(".jpg") && !f.endsWith(".mp4"), qPrintable(f));
     }
+}
+
+// ffmpeg out of the search path: its message and status, the images kept, no video.
+void TestRenduLot::encodeurAbsent()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString scenario = tmp.filePath("paris.txt");
+    QVERIFY(ecrisFichier(scenario, SCENARIO_PARIS));
+    QProcessEnvironment env = environnementSansAffichage();
+    env.insert("PATH", tmp.path());
+    const QString ciel = tmp.filePath("ciel");
+    const Resultat r = lance({"--scenario", scenario, "--ciel", ciel, "--pas", "0:1", "--video"}, env);
+    QVERIFY2(r.code == 5, qPrintable(QString::number(r.code) + " " + r.erreurs));
+    QVERIFY2(r.erreurs.contains(QStringLiteral("Il y a eu un problème avec ffmpeg")),
+             qPrintable(r.erreurs));
+    QVERIFY(QFile::exists(image(ciel, 2)));
+    QVERIFY(!QFile::exists(ciel + "/stars.mp4"));
 }
 
 // SIGINT during the rendering: status 130, the images written so far whole, no video.
