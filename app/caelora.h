@@ -117,6 +117,19 @@ public:
     void branchVueTerre(QOpenGLWidget *vue);
     // Per-step capture of the visible recorded views (end of majSceneSlot).
     void enregistrePas();
+    // Outcome of one step's capture.
+    enum EtatCapture {
+        CaptureContinue,       // images queued (or nothing to capture)
+        CaptureEchec,          // an image could not be written: nothing more is taken
+        CaptureDernierNumero,  // an image number passed the last one of six digits
+    };
+    // Captures the views of `mode` (bits as modeEnregistrement) that are visible and hands
+    // their images to the writer under their next numbers. Used by enregistrePas and by the
+    // rendering without a window.
+    EtatCapture capturePas(int mode);
+    // Index of each view in the writer's counts.
+    static constexpr int INDICE_TERRE = 0;
+    static constexpr int INDICE_CIEL = 1;
 
     bool etatCligno = false;
     int modeEnregistrement = 0;       // bits: 1 sky view, 2 Earth view

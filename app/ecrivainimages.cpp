@@ -33,10 +33,11 @@ bool ecritJpeg(const QImage &image, const QString &fichier, QString *raison)
     return true;
 }
 
-EcrivainImages::EcrivainImages(int capacite_, QObject *parent)
+EcrivainImages::EcrivainImages(int capacite_, QObject *parent, int nbFils)
     : QObject(parent), capacite(capacite_ > 0 ? capacite_ : 1)
 {
-    fil = std::thread([this] { boucle(); });
+    for (int i = 0; i < (nbFils > 0 ? nbFils : 1); ++i)
+        fils.emplace_back([this] { boucle(); });
 }
 
 EcrivainImages::~EcrivainImages()
@@ -46,7 +47,8 @@ EcrivainImages::~EcrivainImages()
         fin = true;
     }
     aFaire.notify_all();
-    fil.join();
+    for (std::thread &f : fils)
+        f.join();
 }
 
 void EcrivainImages::demarre()
@@ -74,7 +76,7 @@ bool EcrivainImages::ajoute(int vue, const QString &fichier, const QImage &image
 void EcrivainImages::attendVidange()
 {
     std::unique_lock<std::mutex> l(verrou);
-    place.wait(l, [this] { return file.empty() && !enCours; });
+    place.wait(l, [this] { return file.empty() && enCours == 0; });
 }
 
 bool EcrivainImages::enEchec() const
@@ -110,7 +112,7 @@ void EcrivainImages::boucle()
             return;  // fin, with nothing left to write
         Tache t = std::move(file.front());
         file.pop_front();
-        enCours = true;
+        ++enCours;
         l.unlock();
         place.notify_all();
 
@@ -119,7 +121,7 @@ void EcrivainImages::boucle()
         t.image = QImage();
 
         l.lock();
-        enCours = false;
+        --enCours;
         if (ok) {
             if (t.vue >= 0 && t.vue < NB_VUES)
                 ++nbEcrites[t.vue];

@@ -1,7 +1,7 @@
 #pragma once
-// Writing of the recorded images: JPEG encoding and file writing on a worker thread, in the
-// order the images were handed over, through a bounded queue, so that a recorded step costs
-// the GUI thread only the capture of its views.
+// Writing of the recorded images: JPEG encoding and file writing on worker threads, taken in
+// the order the images were handed over, through a bounded queue, so that a recorded step
+// costs the GUI thread only the capture of its views.
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Encodes `image` as JPEG (default quality) and writes it to `fichier` (created or truncated).
 // On failure returns false with the reason in *raison; a partly written file is removed.
@@ -22,9 +23,10 @@ public:
     // Number of recorded views a queue entry can belong to (0 and 1).
     static constexpr int NB_VUES = 2;
 
-    // At most `capacite` images wait in the queue; ajoute blocks while it is full.
-    explicit EcrivainImages(int capacite = 8, QObject *parent = nullptr);
-    // Writes what is still queued, then stops the thread.
+    // At most `capacite` images wait in the queue; ajoute blocks while it is full. `nbFils`
+    // threads encode and write (one keeps the files written in order).
+    explicit EcrivainImages(int capacite = 8, QObject *parent = nullptr, int nbFils = 1);
+    // Writes what is still queued, then stops the threads.
     ~EcrivainImages() override;
 
     // New recording: clears the failure and the counts of written images.
@@ -59,9 +61,9 @@ private:
     std::condition_variable aFaire;   // an entry was queued, or the thread must end
     std::condition_variable place;    // an entry left the queue or was written
     std::deque<Tache> file;
-    bool enCours = false;             // the thread is writing an entry taken off the queue
+    int enCours = 0;                  // entries taken off the queue and being written
     bool fin = false;
     QString fichierRate, raisonRatee;
     int nbEcrites[NB_VUES] = {0, 0};
-    std::thread fil;
+    std::vector<std::thread> fils;
 };

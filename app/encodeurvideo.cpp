@@ -65,8 +65,8 @@ QStringList argumentsFfmpeg(const QString &repertoire, const QString &video)
             repertoire + '/' + video};
 }
 
-ResultatEncodage encodeVideo(QWidget *parent, const QString &repertoire, const QString &video,
-                             int nbImages)
+ResultatEncodage executeEncodeur(const QString &repertoire, const QString &video,
+                                 const SuiviEncodage &suivi)
 {
     // Before the stated arguments: no banner, no question on standard input (an existing
     // video is replaced, as the images are), progress reports on standard output.
@@ -75,16 +75,6 @@ ResultatEncodage encodeVideo(QWidget *parent, const QString &repertoire, const Q
                              QStringLiteral("-progress"), QStringLiteral("pipe:1"),
                              QStringLiteral("-stats_period"), QStringLiteral("0.2")};
     arguments += argumentsFfmpeg(repertoire, video);
-
-    QProgressDialog progression(QStringLiteral("Assemblage de %1 par ffmpeg…").arg(video),
-                                QStringLiteral("Annuler"), 0, nbImages > 0 ? nbImages : 0,
-                                parent);
-    progression.setWindowTitle(QStringLiteral("Caelora"));
-    progression.setWindowModality(Qt::ApplicationModal);
-    progression.setAutoClose(false);
-    progression.setAutoReset(false);
-    progression.setMinimumDuration(0);
-    progression.setValue(0);
 
     QProcess encodeur;
     encodeur.setProgram(QStringLiteral("ffmpeg"));
@@ -105,8 +95,8 @@ ResultatEncodage encodeVideo(QWidget *parent, const QString &repertoire, const Q
             if (ligne.startsWith("frame=")) {
                 bool ok = false;
                 const int n = ligne.mid(6).toInt(&ok);
-                if (ok && n >= 0 && nbImages > 0)
-                    progression.setValue(qMin(n, nbImages));
+                if (ok && n >= 0 && suivi.progres)
+                    suivi.progres(n);
             }
         }
     });
@@ -124,19 +114,18 @@ ResultatEncodage encodeVideo(QWidget *parent, const QString &repertoire, const Q
                          fini = true;
                          boucle.quit();
                      });
-    QObject::connect(&progression, &QProgressDialog::canceled, [&] {
-        if (fini || annule)
-            return;
-        annule = true;
-        encodeur.terminate();
-        QTimer::singleShot(DELAI_ARRET_MS, &encodeur, [&encodeur] { encodeur.kill(); });
-    });
+    if (suivi.brancheArret)
+        suivi.brancheArret([&] {
+            if (fini || annule)
+                return;
+            annule = true;
+            encodeur.terminate();
+            QTimer::singleShot(DELAI_ARRET_MS, &encodeur, [&encodeur] { encodeur.kill(); });
+        });
 
-    progression.show();
     encodeur.start();
     if (!fini)
         boucle.exec();
-    progression.close();
 
     ResultatEncodage r;
     if (pasLance) {
@@ -161,5 +150,36 @@ ResultatEncodage encodeVideo(QWidget *parent, const QString &repertoire, const Q
         return r;
     }
     r.etat = ResultatEncodage::Reussi;
+    return r;
+}
+
+ResultatEncodage encodeVideo(QWidget *parent, const QString &repertoire, const QString &video,
+                             int nbImages)
+{
+    QProgressDialog progression(QStringLiteral("Assemblage de %1 par ffmpeg…").arg(video),
+                                QStringLiteral("Annuler"), 0, nbImages > 0 ? nbImages : 0,
+                                parent);
+    progression.setWindowTitle(QStringLiteral("Caelora"));
+    progression.setWindowModality(Qt::ApplicationModal);
+    progression.setAutoClose(false);
+    progression.setAutoReset(false);
+    progression.setMinimumDuration(0);
+    progression.setValue(0);
+
+    SuiviEncodage suivi;
+    suivi.progres = [&](int n) {
+        if (nbImages > 0)
+            progression.setValue(qMin(n, nbImages));
+    };
+    QMetaObject::Connection annulation;
+    suivi.brancheArret = [&](const std::function<void()> &arrete) {
+        annulation = QObject::connect(&progression, &QProgressDialog::canceled, arrete);
+    };
+
+    progression.show();
+    const ResultatEncodage r = executeEncodeur(repertoire, video, suivi);
+    // (closing the dialog reports a cancel: the run is over)
+    QObject::disconnect(annulation);
+    progression.close();
     return r;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // Arguments of the encoder, given to it as a list (no shell ever reads them): the image
@@ -18,6 +20,19 @@ struct ResultatEncodage {
     // When Echoue: why the encoder could not start, or its last error lines.
     QString details;
 };
+
+// How a caller follows an encoder run: `progres` receives the number of images encoded so far;
+// `brancheArret` receives, before the run starts, the function that stops the encoder (valid
+// until the run returns). Either may be empty.
+struct SuiviEncodage {
+    std::function<void(int images)> progres;
+    std::function<void(const std::function<void()> &arrete)> brancheArret;
+};
+
+// Runs ffmpeg on the images of `repertoire` into `video` within a local event loop and returns
+// when it ends. A stop removes the unfinished video (Annule); the images stay.
+ResultatEncodage executeEncodeur(const QString &repertoire, const QString &video,
+                                 const SuiviEncodage &suivi);
 
 // Runs ffmpeg on the `nbImages` images of `repertoire` into `video`, behind a modal progress
 // dialog (parent `parent`). Cancel stops the encoder and removes its unfinished video; the

@@ -21,9 +21,6 @@ constexpr int INTERVALLE_CLIGNO_MS = 250;
 constexpr int NUM_IMAGE_MAX = 199999;
 // Images waiting for the writer thread (about 2 MB each at 720 x 720).
 constexpr int CAPACITE_FILE_IMAGES = 8;
-// Index of each view in the writer's counts.
-constexpr int INDICE_TERRE = 0;
-constexpr int INDICE_CIEL = 1;
 
 const char *const TEXTE_SANS_FFMPEG =
     "Pour faire une video avec les images enregistrées télechargez ffmpeg\n"
@@ -168,10 +165,14 @@ void Caelora::enregistrePas()
 {
     if (modeEnregistrement == 0 || arretEnCours)
         return;
-    if (ecrivain->enEchec()) {
+    if (capturePas(modeEnregistrement) != CaptureContinue)
         arreteEnregistrement();
-        return;
-    }
+}
+
+Caelora::EtatCapture Caelora::capturePas(int mode)
+{
+    if (ecrivain->enEchec())
+        return CaptureEchec;
     // The Earth view first, then the sky view; a hidden view keeps its number.
     const struct {
         VueEnregistree *vue;
@@ -179,15 +180,16 @@ void Caelora::enregistrePas()
     } vues[] = {{&vueEnregistreeTerre, INDICE_TERRE}, {&vueEnregistreeCiel, INDICE_CIEL}};
     for (const auto &e : vues) {
         VueEnregistree &v = *e.vue;
-        if (!(modeEnregistrement & v.bit) || !v.visible || !v.visible() || !v.capture)
+        if (!(mode & v.bit) || !v.visible || !v.visible() || !v.capture)
             continue;
         const QString fichier = *v.repertoire + QString::asprintf("/img%06d.jpg", *v.numImage);
         ++*v.numImage;
-        if (!ecrivain->ajoute(e.indice, fichier, v.capture()) || *v.numImage > NUM_IMAGE_MAX) {
-            arreteEnregistrement();
-            return;
-        }
+        if (!ecrivain->ajoute(e.indice, fichier, v.capture()))
+            return CaptureEchec;
+        if (*v.numImage > NUM_IMAGE_MAX)
+            return CaptureDernierNumero;
     }
+    return CaptureContinue;
 }
 
 void Caelora::arreteEnregistrement()

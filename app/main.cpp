@@ -1,6 +1,7 @@
 // Caelora: desktop astronomy simulator.
 #include "app/caelora.h"
 #include "app/rapportgui.h"
+#include "app/rendulot.h"
 
 #include <QApplication>
 #include <QSurfaceFormat>
@@ -16,11 +17,30 @@ int main(int argc, char *argv[])
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
 
+    // With options the program renders without windows: on a machine without a display it
+    // needs none (the Earth view draws through EGL, not through the toolkit's windows).
+    if (argc > 1 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("caelora"));
+    QApplication::setApplicationVersion(QStringLiteral(CAELORA_VERSION));
     // Every text file is written and read with a decimal point, whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
-    installeRapporteurGui();
 
+    // Options (the toolkit's own are already taken out): rendering from the command line.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        OptionsLot options;
+        const int code = analyseArgumentsLot(arguments, &options);
+        if (code >= 0)
+            return code;
+        // errors of the core go to the standard error stream alone: no box waits for a click
+        return executeLot(options);
+    }
+
+    installeRapporteurGui();
     Caelora fenetre;
     fenetre.show();
     return application.exec();

@@ -181,6 +181,18 @@ QImage VueGL::imageVue()
     return grabFramebuffer().convertToFormat(QImage::Format_RGB32);
 }
 
+void VueGL::initialiseHorsFenetre()
+{
+    initializeGL();
+}
+
+void VueGL::dessineHorsFenetre(int w, int h)
+{
+    if (w != largeur || h != hauteur)
+        resizeGL(w, h);
+    paintGL();
+}
+
 void VueGL::confDialogSlot()
 {
 }

@@ -50,6 +50,12 @@ public:
     // Picture of the window as it is drawn, without alpha (the frame buffer read back).
     QImage imageVue();
 
+    // Drawing outside any window, into the current OpenGL context of the caller (rendering
+    // without a display): the view's own initialisation, once per context, then its resize
+    // to w x h when the size changes and its paint.
+    void initialiseHorsFenetre();
+    void dessineHorsFenetre(int w, int h);
+
     // Asks for the file name of "Sauve Image" (parent, caption, start directory, filter);
     // an empty name cancels. A standard save-file dialog unless replaced.
     std::function<QString(QWidget *, const QString &, const QString &, const QString &)>

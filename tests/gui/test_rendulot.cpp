@@ -1,0 +1,341 @@
+// Rendering a scenario from the command line: the real program run without any display
+// (offscreen platform, no X server), its images compared with those the interactive
+// recording writes for the same steps in a main window driven here, its videos checked with
+// ffprobe, its refusals (bad scenario, missing file, directory that cannot be made, wrong
+// options) and its stop on SIGINT.
+#include "app/caelora.h"
+#include "app/commandwidget.h"
+#include "gl/terreglwidget.h"
+#include "sky/starswidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+// An hour of a March evening over Paris in steps of two minutes. Precision 0: every
+// ephemeris is computed afresh at each step, so that nothing computed at the start-up instant
+// (the present, different in each process) is kept and the pictures of two processes agree.
+const char *const SCENARIO_PARIS = "tdeb = 2024 3 1 20 0 0 #début\n"
+                                   "tfin = 2024 3 1 21 0 0 #fin\n"
+                                   "accel = 3000\n"
+                                   "periode = 1\n"
+                                   "creneau = 3600\n"
+                                   "longitude = 2.35\n"
+                                   "latitude = 48.85\n"
+                                   "precision = 0\n";
+// Two days in steps of one minute: 2880 steps.
+const char *const SCENARIO_LONG = "tdeb = 2024 3 1 0 0 0\n"
+                                  "tfin = 2024 3 3 0 0 0\n"
+                                  "accel = 1500\n";
+
+struct Resultat {
+    int code = -1;
+    QString erreurs;
+};
+
+QProcessEnvironment environnementSansAffichage()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+Resultat lance(const QStringList &arguments,
+             const QProcessEnvironment &env = environnementSansAffichage())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CAELORA_PROGRAMME), arguments);
+    Resultat r;
+    if (!p.waitForFinished(300000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.erreurs = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+bool ecrisFichier(const QString &nom, const QByteArray &texte)
+{
+    QFile f(nom);
+    return f.open(QIODevice::WriteOnly) && f.write(texte) == texte.size();
+}
+
+QString image(const QString &rep, int n)
+{
+    return rep + QString::asprintf("/img%06d.jpg", n);
+}
+
+// ffprobe's count of decoded frames and size of a video ("n WxH"), empty on failure.
+QString sonde(const QString &video)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=nb_read_frames,width,height", "-of", "csv=p=0", video});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    const QStringList c = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(',');
+    return c.size() == 3 ? QStringLiteral("%1 %2x%3").arg(c[2], c[0], c[1]) : QString();
+}
+
+// Mean and largest difference of the channels of two images of one size.
+void ecarts(const QImage &a, const QImage &b, double *moyen, int *maxi)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double somme = 0;
+    *maxi = 0;
+    for (int j = 0; j < x.height(); ++j) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(j));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(j));
+        for (int i = 0; i < x.width(); ++i) {
+            const int d[3] = {std::abs(qRed(p[i]) - qRed(q[i])),
+                              std::abs(qGreen(p[i]) - qGreen(q[i])),
+                              std::abs(qBlue(p[i]) - qBlue(q[i]))};
+            for (int k : d) {
+                somme += k;
+                *maxi = std::max(*maxi, k);
+            }
+        }
+    }
+    *moyen = somme / (3.0 * x.width() * x.height());
+}
+
+// Share of the pixels clearly off the Earth view's dark grey background (13 in each channel).
+double partEclairee(const QImage &im)
+{
+    int n = 0;
+    for (int j = 0; j < im.height(); ++j)
+        for (int i = 0; i < im.width(); ++i) {
+            const QRgb p = im.pixel(i, j);
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) > 24)
+                ++n;
+        }
+    return double(n) / (im.width() * im.height());
+}
+
+} // namespace
+
+class TestRenduLot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void imagesDeLEnregistrementEtVideos();
+    void refus_data();
+    void refus();
+    void encodeurAbsent();
+    void interruption();
+};
+
+// Steps 1 to 3 of the scenario, rendered without a display and recorded by REC in a main
+// window showing both views (three UN_PAS_DIR clicks after the scenario is read).
+void TestRenduLot::imagesDeLEnregistrementEtVideos()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString scenario = tmp.filePath("paris.txt");
+    QVERIFY(ecrisFichier(scenario, SCENARIO_PARIS));
+    const QString lotCiel = tmp.filePath("lot ciel"), lotTerre = tmp.filePath("lot terre");
+
+    const Resultat r = lance({"--scenario", scenario, "--ciel", lotCiel, "--terre", lotTerre,
+                              "--pas", "1:3", "--video"});
+    QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+    QVERIFY2(r.erreurs.contains(QStringLiteral("Pas 3 sur 3")), qPrintable(r.erreurs));
+    QVERIFY(r.erreurs.contains(QStringLiteral("images/s")));
+    QCOMPARE(QDir(lotCiel).entryList({"img*.jpg"}, QDir::Files).size(), 3);
+    QCOMPARE(QDir(lotTerre).entryList({"img*.jpg"}, QDir::Files).size(), 3);
+    QCOMPARE(sonde(lotCiel + "/stars.mp4"), QStringLiteral("3 720x500"));
+    QCOMPARE(sonde(lotTerre + "/terre.mp4"), QStringLiteral("3 720x720"));
+
+    // The same steps recorded by REC.
+    const QString recCiel = tmp.filePath("rec ciel"), recTerre = tmp.filePath("rec terre");
+    QVERIFY(QDir().mkpath(recCiel) && QDir().mkpath(recTerre));
+    {
+        Caelora f;
+        f.signaleErreur = [](const QString &t, const QString &x) { QFAIL(qPrintable(t + x)); };
+        QVERIFY(f.chargeScenario(scenario));
+        // (the offscreen screen is small: the windows get their default sizes back)
+        f.starsView->show();
+        f.terreView->show();
+        f.starsView->resize(720, 500);
+        f.terreView->resize(720, 720);
+        QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+        QVERIFY(QTest::qWaitForWindowExposed(f.terreView));
+        QCOMPARE(f.starsView->size(), QSize(720, 500));
+        QCOMPARE(f.terreView->size(), QSize(720, 720));
+        DialoguesEnregistrement &d = f.dialoguesEnregistrement;
+        d.choixVues = [] { return 3; };
+        d.choixRepertoire = [&](const QString &titre) {
+            return titre.contains(QStringLiteral("ciel")) ? recCiel : recTerre;
+        };
+        d.question = [](const QString &) { return false; };
+        d.message = [](QMessageBox::Icon, const QString &, const QString &, const QString &) {};
+        QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+        QCOMPARE(f.modeEnregistrement, 3);
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(f.commande->boutonUnPas, Qt::LeftButton);
+        QCOMPARE(f.numPas, 3);
+        QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+        QCOMPARE(f.modeEnregistrement, 0);
+    }
+
+    for (int n = 1; n <= 3; ++n) {
+        const QImage lc(image(lotCiel, n)), rc(image(recCiel, n));
+        QVERIFY(!lc.isNull() && !rc.isNull());
+        QCOMPARE(lc.size(), QSize(720, 500));
+        QVERIFY2(lc == rc, qPrintable(QStringLiteral("ciel, image %1").arg(n)));
+
+        const QImage lt(image(lotTerre, n)), rt(image(recTerre, n));
+        QVERIFY(!lt.isNull() && !rt.isNull());
+        QCOMPARE(lt.size(), rt.size());
+        // The Earth really drawn: a large lit disc, not the background alone.
+        QVERIFY2(partEclairee(lt) > 0.15, qPrintable(QString::number(partEclairee(lt))));
+        double moyen = 0;
+        int maxi = 0;
+        ecarts(lt, rt, &moyen, &maxi);
+        QVERIFY2(moyen < 1.0 && maxi < 48,
+                 qPrintable(QStringLiteral("Terre, image %1 : écart moyen %2, maximal %3")
+                                .arg(n)
+                                .arg(moyen)
+                                .arg(maxi)));
+    }
+    // Not the same picture at every step: the views follow the clock.
+    QVERIFY(QImage(image(lotCiel, 1)) != QImage(image(lotCiel, 3)));
+}
+
+void TestRenduLot::refus_data()
+{
+    QTest::addColumn<QString>("contenu");    // scenario written before the run; empty: none
+    QTest::addColumn<QStringList>("options");  // after --scenario FILE (when a scenario is given)
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    const QStringList vues = {"--ciel", "CIEL", "--terre", "TERRE", "--video"};
+    QTest::newRow("valeur erronée")
+        << QString::fromUtf8(QByteArray(SCENARIO_PARIS) + "latitude = 91\n") << vues << 2
+        << QStringLiteral("Erreur lecture variable latitude");
+    QTest::newRow("fichier absent") << QString() << vues << 2
+                                    << QStringLiteral("est introuvable");
+    QTest::newRow("répertoire impossible")
+        << QString::fromUtf8(SCENARIO_PARIS)
+        << QStringList{"--ciel", "UN_FICHIER/ciel", "--video"} << 3
+        << QStringLiteral("impossible de créer le répertoire");
+    QTest::newRow("pas hors de l'horaire")
+        << QString::fromUtf8(SCENARIO_PARIS) << (vues + QStringList{"--pas", "0:100"}) << 1
+        << QStringLiteral("pas hors de l'horaire : le scénario compte");
+    QTest::newRow("taille") << QString::fromUtf8(SCENARIO_PARIS)
+                            << (vues + QStringList{"--taille", "1280"}) << 1
+                            << QStringLiteral("taille refusée");
+    QTest::newRow("sans vue") << QString::fromUtf8(SCENARIO_PARIS) << QStringList{} << 1
+                              << QStringLiteral("aucune vue à rendre");
+    QTest::newRow("option inconnue") << QString::fromUtf8(SCENARIO_PARIS)
+                                     << (vues + QStringList{"--vitesse"}) << 1
+                                     << QStringLiteral("option inconnue : --vitesse");
+}
+
+// Each refusal has its message and status, and leaves no image and no video.
+void TestRenduLot::refus()
+{
+    QFETCH(QString, contenu);
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString scenario = tmp.filePath("scenario.txt");
+    if (!contenu.isEmpty())
+        QVERIFY(ecrisFichier(scenario, contenu.toUtf8()));
+    QVERIFY(ecrisFichier(tmp.filePath("UN_FICHIER"), "pas un répertoire"));
+    for (QString &o : options)
+        if (o == "CIEL" || o == "TERRE" || o.startsWith("UN_FICHIER"))
+            o = tmp.filePath(o);
+
+    const Resultat r = lance(QStringList{"--scenario", scenario} + options);
+    QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + " " + r.erreurs));
+    QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
+    QDirIterator it(tmp.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        QVERIFY2(!f.endsWith(".jpg") && !f.endsWith(".mp4"), qPrintable(f));
+    }
+}
+
+// ffmpeg out of the search path: its message and status, the images kept, no video.
+void TestRenduLot::encodeurAbsent()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString scenario = tmp.filePath("paris.txt");
+    QVERIFY(ecrisFichier(scenario, SCENARIO_PARIS));
+    QProcessEnvironment env = environnementSansAffichage();
+    env.insert("PATH", tmp.path());
+    const QString ciel = tmp.filePath("ciel");
+    const Resultat r = lance({"--scenario", scenario, "--ciel", ciel, "--pas", "0:1", "--video"}, env);
+    QVERIFY2(r.code == 5, qPrintable(QString::number(r.code) + " " + r.erreurs));
+    QVERIFY2(r.erreurs.contains(QStringLiteral("Il y a eu un problème avec ffmpeg")),
+             qPrintable(r.erreurs));
+    QVERIFY(QFile::exists(image(ciel, 2)));
+    QVERIFY(!QFile::exists(ciel + "/stars.mp4"));
+}
+
+// SIGINT during the rendering: status 130, the images written so far whole, no video.
+void TestRenduLot::interruption()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString scenario = tmp.filePath("long.txt");
+    QVERIFY(ecrisFichier(scenario, SCENARIO_LONG));
+    const QString ciel = tmp.filePath("ciel");
+
+    QProcess p;
+    p.setProcessEnvironment(environnementSansAffichage());
+    p.start(QStringLiteral(CAELORA_PROGRAMME),
+            {"--scenario", scenario, "--ciel", ciel, "--video"});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(image(ciel, 20)), 120000);
+    QCOMPARE(::kill(pid_t(p.processId()), SIGINT), 0);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 130);
+    const QString erreurs = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(erreurs.contains(QStringLiteral("Interrompu")), qPrintable(erreurs));
+
+    const QStringList images = QDir(ciel).entryList({"img*.jpg"}, QDir::Files, QDir::Name);
+    QVERIFY(images.size() >= 20);
+    QVERIFY2(images.size() < 2880, "the run was not stopped");
+    // numbered from 1 without a gap, the last one complete
+    QCOMPARE(images.last(), QString::asprintf("img%06d.jpg", int(images.size())));
+    QImageReader dernier(ciel + '/' + images.last());
+    const QImage im = dernier.read();
+    QVERIFY2(!im.isNull(), qPrintable(dernier.errorString()));
+    QCOMPARE(im.size(), QSize(720, 500));
+    QVERIFY(!QFile::exists(ciel + "/stars.mp4"));
+}
+
+int main(int argc, char *argv[])
+{
+    // The recording compared runs on the platform the program gets without a display, with
+    // the font it then takes (see executeLot): text is rasterised with the settings of the
+    // platform, and the images must agree pixel for pixel. The Earth view's window still
+    // draws through the X display's OpenGL.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    TestRenduLot test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_rendulot.moc"
