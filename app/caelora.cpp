@@ -14,6 +14,7 @@
 #include "gl/confearthdialog.h"
 #include "gl/terreglwidget.h"
 #include "gl/univglwidget.h"
+#include "sat/etatsatellites.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
 #include "sky/confdialog.h"
@@ -576,10 +577,8 @@ void Caelora::calculeScene(double t)
         computeMoonOrientation(dTT, precision);
     }
     computePlanets(dTT, precision);
-    if (drawSatellites) {
-        for (SatGeo *s : satellites)
-            s->etat(e, precision);
-    }
+    if (drawSatellites)
+        etatSatellites(satellites, e, precision);
     updateStars(dTT, precision);
     if (starsView && starsView->isVisible())
         starsView->update();

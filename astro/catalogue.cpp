@@ -177,8 +177,8 @@ QList<int> entiers(const QByteArray &ligne)
 
 void placeEtoileJ2000(Etoile *e, double ra, double dec, double muAlpha, double muDelta)
 {
-    e->ra2000 = e->raEpoch = e->raDate = ra;
-    e->dec2000 = e->decEpoch = e->decDate = dec;
+    e->ra2000 = e->raEpoch = ra;
+    e->dec2000 = e->decEpoch = dec;
     e->pmTotal = std::sqrt(muAlpha * muAlpha + muDelta * muDelta);
     e->pmRa = muAlpha / std::cos(dec);  // motion on the sky -> rate of right ascension
     e->pmDec = muDelta;

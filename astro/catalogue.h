@@ -4,6 +4,7 @@
 // start-up by the loaders below, moved to the date by updateStars (reperes.h) and read
 // by the sky view.
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -20,10 +21,17 @@ struct Etoile {
     Vec3 uMoyen;          // mean place of date (precMat uEpoch), unit vector in Rc
     Vec3 uDate;           // place of date handed to the views: uMoyen plus, when the
                           // precision asks for it, the annual aberration; unit vector in Rc
-    double raDate;        // right ascension of uDate
-    double decDate;       // declination of uDate
     double pmTotal;       // total proper motion on the sky, rad per Julian year
     bool valid;           // the catalogue gave a J2000 position; otherwise skipped everywhere
+
+    // Right ascension (0 to 2 pi) and declination of uDate, worked out when read: the views
+    // use uDate alone, so the scene update leaves out an asin and an atan2 per star.
+    double raDate() const
+    {
+        const double a = std::atan2(uDate.y, uDate.x);
+        return a < 0.0 ? a + DEUX_PI : a;
+    }
+    double decDate() const { return std::asin(uDate.z); }
 
     // --- catalogue data ---
     int hr;               // HR number, 1 to 9110
@@ -51,10 +59,10 @@ struct Etoile {
     // Proper motion up to y Julian years from J2000.0 (linear in right ascension and
     // declination): raEpoch, decEpoch, uEpoch, epoch = y.
     void moveToEpoch(double y);
-    // Mean place of date: uMoyen = precMat uEpoch; uDate, raDate, decDate follow it.
+    // Mean place of date: uMoyen = precMat uEpoch; uDate follows it.
     void precess();
     // Annual aberration (the eccentricity term when withE) added to the mean place of
-    // date uMoyen, from the current Sun (soleil.h); sets uDate, raDate, decDate. Never
+    // date uMoyen, from the current Sun (soleil.h); sets uDate. Never
     // adds up: each call starts again from uMoyen.
     void aberrate(bool withE);
 };

@@ -194,14 +194,6 @@ Vec3 *geodeticToEarth(Vec3 *d, double lon, double lat, double h)
 
 namespace {
 
-// Sets the place of date handed to the views and its right ascension and declination.
-inline void fixeDirection(Etoile &e, const Vec3 &u)
-{
-    e.uDate = u;
-    e.decDate = std::asin(u.z);
-    e.raDate = std::atan2(u.y, u.x);
-}
-
 // Velocity of the Earth over c (the apex of its motion, length kappa) in Rc, from the
 // current Sun: kappa (sin S, -cos S, 0) in the ecliptic of date, S the Sun's true longitude;
 // with the eccentricity term, minus e kappa (sin P, -cos P, 0), P = perigee + pi, the
@@ -228,8 +220,8 @@ inline void appliqueAberration(Etoile &e, const Vec3 &a)
     const double k = u.x * a.x + u.y * a.y + u.z * a.z;
     const double a2 = a.x * a.x + a.y * a.y + a.z * a.z;
     const double f = 1.0 - 0.5 * (a2 - k * k);
-    fixeDirection(e, Vec3{f * (u.x + a.x - k * u.x), f * (u.y + a.y - k * u.y),
-                          f * (u.z + a.z - k * u.z)});
+    e.uDate = Vec3{f * (u.x + a.x - k * u.x), f * (u.y + a.y - k * u.y),
+                   f * (u.z + a.z - k * u.z)};
 }
 
 } // namespace
@@ -246,7 +238,7 @@ void Etoile::moveToEpoch(double y)
 void Etoile::precess()
 {
     m3_mulv(&uMoyen, &precMat, &uEpoch);
-    fixeDirection(*this, uMoyen);
+    uDate = uMoyen;
 }
 
 void Etoile::aberrate(bool withE)
@@ -292,7 +284,7 @@ void updateStars(double d, double p)
         if (aberration)
             appliqueAberration(e, a);
         else
-            fixeDirection(e, e.uMoyen);
+            e.uDate = e.uMoyen;
     }
     if (aberration)
         aberYears = y;

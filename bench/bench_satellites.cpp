@@ -2,6 +2,7 @@
 // 10 000-set element file.
 #include "astro/reperes.h"
 #include "sat/omm.h"
+#include "sat/etatsatellites.h"
 #include "sat/satgeo.h"
 #include "sat/satsgp4.h"
 #include "sat/sgp4.h"
@@ -107,6 +108,30 @@ void BM_PasDePropagation(benchmark::State &state)
     state.counters["satellites"] = NB_SATELLITES;
 }
 BENCHMARK(BM_PasDePropagation)->Unit(benchmark::kMillisecond);
+
+// The same step as the scene update runs it: the Earth's rotation once, the satellites
+// split over the cores.
+void BM_PasDePropagationScene(benchmark::State &state)
+{
+    std::vector<std::unique_ptr<SatGeo>> satellites;
+    QList<SatGeo *> liste;
+    for (const Elements &el : catalogue(NB_SATELLITES)) {
+        auto s = std::make_unique<SatGeo>();
+        s->nPoint = el.der1 * TOUR_PAR_JOUR_EN_RAD_S / SECONDES_PAR_JOUR;
+        s->set("bench", el.tours * TOUR_PAR_JOUR_EN_RAD_S, el.e, deg2rad(el.iDeg), deg2rad(el.perigeeDeg),
+               deg2rad(el.noeudDeg), deg2rad(el.mDeg), T_DEBUT_S);
+        liste.append(s.get());
+        satellites.push_back(std::move(s));
+    }
+    double t = T_DEBUT_S;
+    for (auto _ : state) {
+        t += PAS_S;
+        etatSatellites(liste, t, PRECISION_RAD);
+        benchmark::DoNotOptimize(satellites.back()->position);
+    }
+    state.counters["satellites"] = NB_SATELLITES;
+}
+BENCHMARK(BM_PasDePropagationScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The catalogue as decoded element sets with epochs spread over the days around the start.
 std::vector<TwoLE> jeuxCatalogue()

@@ -1,7 +1,11 @@
 // Scene update timings. Star places of date (updateStars) over the whole catalogue at the
 // finest precision used, the date moving at every iteration so that no step is skipped.
 #include "astro/catalogue.h"
+#include "astro/dates.h"
+#include "astro/lune.h"
+#include "astro/planetes.h"
 #include "astro/reperes.h"
+#include "astro/soleil.h"
 
 #include <QtGlobal>
 
@@ -53,6 +57,28 @@ void BM_updateStars_saut(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * NB_HR_MAX);
 }
 BENCHMARK(BM_updateStars_saut)->Unit(benchmark::kMicrosecond);
+
+// The whole scene update without the satellites (measured apart), as the main window runs
+// it with the Moon drawn: Sun, Earth rotation, Moon, planets, stars, one day per update so
+// that every cache expires at the finest precision.
+void BM_sceneComplete(benchmark::State &state)
+{
+    chargeEtoiles();
+    double dUT = D_DEBUT_TT;
+    for (auto _ : state) {
+        dUT += 1.0;
+        const double dTT = dUT + jul2deltaET(dUT + JJ2000);
+        computeSun(dTT, PRECISION_RAD);
+        updateEarthRotation(dUT, PRECISION_RAD);
+        computeMoon(dTT, PRECISION_RAD);
+        updateMoonFrame();
+        computeMoonOrientation(dTT, PRECISION_RAD);
+        computePlanets(dTT, PRECISION_RAD);
+        updateStars(dTT, PRECISION_RAD);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_sceneComplete)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

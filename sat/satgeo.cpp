@@ -28,6 +28,7 @@ constexpr int CORRECTIONS_KEPLER = 4;            // Newton corrections for ordin
 constexpr int CORRECTIONS_KEPLER_EXC = 10;       // and for eccentricities from EXC_DEPART_DANBY on
 constexpr double EXC_DEPART_DANBY = 0.3;         // from this eccentricity Newton starts at M + 0.85 e
 constexpr double FACTEUR_DANBY = 0.85;           // starting value of Danby (1987) for Kepler's equation
+constexpr double PAS_KEPLER_ADDITION = 1e-2;     // rad, corrections below this: angle addition
 constexpr qint64 TAILLE_FICHIER_ORBITE_MAX = 1 << 16;  // bytes read from an orbit file
 constexpr int NOM_MAX = 79;                      // characters of a satellite name
 
@@ -49,9 +50,21 @@ void resousKepler(double m, double e, double &sinE, double &cosE)
         const double residu = mr - (E - e * sinE);
         if (std::fabs(residu) < TOLERANCE_KEPLER)
             return;
-        E += residu / (1.0 - e * cosE);
-        sinE = std::sin(E);
-        cosE = std::cos(E);
+        const double d = residu / (1.0 - e * cosE);
+        E += d;
+        if (std::fabs(d) < PAS_KEPLER_ADDITION) {
+            // sine and cosine of E + d by angle addition, those of d by their series (the
+            // first term left out is below d^7 / 5040, under 2e-18)
+            const double d2 = d * d;
+            const double sd = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0)));
+            const double cd = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+            const double s = sinE * cd + cosE * sd;
+            cosE = cosE * cd - sinE * sd;
+            sinE = s;
+        } else {
+            sinE = std::sin(E);
+            cosE = std::cos(E);
+        }
     }
 }
 
@@ -365,6 +378,12 @@ void SatGeo::etat(double t, double precision)
         etatSGP4(t, precision);
         return;
     }
+    updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
+    etatKepler(t, earthRot, std::atan2(earthRot.m[1], earthRot.m[0]));
+}
+
+void SatGeo::etatKepler(double t, const Mat3 &rotTerre, double angleTerre)
+{
     const double dt = t - t0;
     dateEtat = t;
     noeudT = noeud + vitNoeud * dt;
@@ -419,9 +438,13 @@ void SatGeo::etat(double t, double precision)
     ascDroite = std::atan2(rho.y, rho.x);
     latitude = std::asin(std::clamp(rho.z, -1.0, 1.0));
 
-    updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
-    m3_tmul(&repereTerrestre, &earthRot, &repereOrbital);
-    longitude = std::atan2(repereTerrestre.m[7], repereTerrestre.m[6]);
+    m3_tmul(&repereTerrestre, &rotTerre, &repereOrbital);
+    // the Earth turns about the pole: longitude = right ascension - sidereal angle
+    longitude = ascDroite - angleTerre;
+    if (longitude > PI)
+        longitude -= DEUX_PI;
+    else if (longitude <= -PI)
+        longitude += DEUX_PI;
 
     v3_scale(&position, distance, &rho);
     m3_mulv(&vitesse, &matNoeudInc, &vitNoeudLocal);

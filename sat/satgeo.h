@@ -101,6 +101,10 @@ public:
     // Brings the state to instant t (s from J2000.0, UTC); nothing when t equals dateEtat.
     // precision (rad) decides whether the Earth's rotation is recomputed for t.
     void etat(double t, double precision);
+    // The Keplerian state at t with the Earth's rotation rotTerre (Earth-fixed to Rc, the turn
+    // m3_rotz(angleTerre)) given: touches no shared state, so that many satellites can be
+    // brought up together.
+    void etatKepler(double t, const Mat3 &rotTerre, double angleTerre);
 
     // Sets the satellite from quasi-circular parameters: semi-major axis a (m), h = e cos w
     // and k = e sin w, inclination i, node noeud0 and argument of latitude u0 at the epoch

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,17 @@ constexpr int RAYON_DISQUE_MAX_PX = 100000000;  // bound that keeps the disc rec
 constexpr int DECALAGE_TEXTE_PX = 5;            // names above their point, marks' half-size
 constexpr int COTE_PHASE_PX = 50;               // side of the square of the phase picture
 constexpr double RAYON_PHASE_PX = 20.0;         // radius of the Moon in that picture
-constexpr int LOT_MIN_TAMPON = 4;               // discs of one width drawn from one stamp
+constexpr double PAS_LARGEUR_PX = 0.25;         // star disc widths rounded to a quarter pixel
+// Slots of the names other than the stars' and the constellations'.
+constexpr int NOM_SOLEIL = 5;                   // after the five cardinal letters
+constexpr int NOM_LUNE = 6;
+constexpr int NOM_PLANETE = 7;                  // + planet index
+
+// Index of the quantised width of a star disc: round(width / step).
+int indexLargeur(double largeur)
+{
+    return int(std::lround(largeur / PAS_LARGEUR_PX));
+}
 // A horizon circle wider than this (pixels) is drawn as its chord through the lowest
 // point: over a window its sagitta stays below half a pixel.
 constexpr double RAYON_HORIZON_DROIT_PX = 1.0e6;
@@ -348,7 +359,8 @@ void StarsWidget::paintSky(QPainter &p)
                 continue;
             p.drawLine(c.X - DECALAGE_TEXTE_PX, c.Y, c.X + DECALAGE_TEXTE_PX, c.Y);
             p.drawLine(c.X, c.Y - DECALAGE_TEXTE_PX, c.X, c.Y + DECALAGE_TEXTE_PX);
-            p.drawText(c.X + DECALAGE_TEXTE_PX, c.Y - DECALAGE_TEXTE_PX, QString::fromLatin1(lettres[i]));
+            dessineNom(p, c.X + DECALAGE_TEXTE_PX, c.Y - DECALAGE_TEXTE_PX,
+                       nomPrepare(nomsDivers, std::size_t(i), lettres[i], p));
         }
 
         // 5. The Sun.
@@ -358,7 +370,8 @@ void StarsWidget::paintSky(QPainter &p)
             p.drawEllipse(QRect(soleil.X - R, soleil.Y - R, 2 * R, 2 * R));
             p.setBrush(Qt::NoBrush);
             p.setPen(clarte == 2 ? penNoir : mainPen);
-            p.drawText(soleil.X + R, soleil.Y + R - DECALAGE_TEXTE_PX, QStringLiteral("SOLEIL"));
+            dessineNom(p, soleil.X + R, soleil.Y + R - DECALAGE_TEXTE_PX,
+                       nomPrepare(nomsDivers, NOM_SOLEIL, "SOLEIL", p));
             p.setPen(mainPen);
         }
 
@@ -374,7 +387,8 @@ void StarsWidget::paintSky(QPainter &p)
                 p.drawEllipse(QRect(m.X - R, m.Y - R, 2 * R, 2 * R));
                 p.setBrush(Qt::NoBrush);
                 p.setPen(penNomObjet);
-                p.drawText(m.X + R, m.Y + R - DECALAGE_TEXTE_PX, QStringLiteral("LUNE"));
+                dessineNom(p, m.X + R, m.Y + R - DECALAGE_TEXTE_PX,
+                           nomPrepare(nomsDivers, NOM_LUNE, "LUNE", p));
                 p.setPen(mainPen);
             }
         }
@@ -412,7 +426,8 @@ void StarsWidget::paintSky(QPainter &p)
                 p.setPen(pen);
                 p.drawPoint(q.X, q.Y);
                 p.setPen(penNomObjet);
-                p.drawText(q.X, q.Y - DECALAGE_TEXTE_PX, QString::fromUtf8(planetNames[k]));
+                dessineNom(p, q.X, q.Y - DECALAGE_TEXTE_PX,
+                           nomPrepare(nomsDivers, std::size_t(NOM_PLANETE + k), planetNames[k], p));
             }
             p.setPen(mainPen);
         }
@@ -430,21 +445,121 @@ void StarsWidget::paintSky(QPainter &p)
     p.drawLine(0, cy, W, cy);
 }
 
+void StarsWidget::prepareOrdreEtoiles()
+{
+    // The order kept is checked against the table at each paint (a few microseconds): it
+    // must list exactly the valid stars, magnitudes decreasing; otherwise it is built again.
+    int nbValides = 0;
+    for (int hr = 1; hr <= NB_HR_MAX; ++hr)
+        nbValides += stars[hr].valid ? 1 : 0;
+    bool bon = ordreSource == stars && int(ordreEtoiles.size()) == nbValides;
+    for (std::size_t i = 0; bon && i < ordreEtoiles.size(); ++i) {
+        const Etoile &e = stars[ordreEtoiles[i]];
+        bon = e.valid && (i == 0 || !(e.vmag > stars[ordreEtoiles[i - 1]].vmag));
+    }
+    if (bon)
+        return;
+    ordreEtoiles.clear();
+    for (int hr = 1; hr <= NB_HR_MAX; ++hr)
+        if (stars[hr].valid)
+            ordreEtoiles.push_back(hr);
+    // The width falls as the magnitude grows: faintest first is widths increasing.
+    std::stable_sort(ordreEtoiles.begin(), ordreEtoiles.end(),
+                     [this](int a, int b) { return stars[a].vmag > stars[b].vmag; });
+    ordreSource = stars;
+}
+
+const QImage &StarsWidget::tamponDisque(int k, const QPen &pen)
+{
+    const QRgb couleur = pen.color().rgba();
+    if (couleur != couleurTampons) {
+        tampons.clear();
+        couleurTampons = couleur;
+    }
+    if (std::size_t(k) >= tampons.size())
+        tampons.resize(std::size_t(k) + 1);
+    QImage &t = tampons[std::size_t(k)];
+    if (t.isNull()) {
+        // The aliased disc of a wide point is the same at every integer centre: drawn once
+        // here, copied to each star of that width.
+        QPen stylo(pen);
+        stylo.setWidthF(k * PAS_LARGEUR_PX);
+        const int c = int(std::ceil(k * PAS_LARGEUR_PX)) + 2;
+        t = QImage(2 * c + 1, 2 * c + 1, QImage::Format_ARGB32_Premultiplied);
+        t.fill(Qt::transparent);
+        QPainter peintre(&t);
+        peintre.setPen(stylo);
+        peintre.drawPoint(c, c);
+    }
+    return t;
+}
+
+const StarsWidget::NomPrepare &StarsWidget::nomPrepare(std::vector<NomPrepare> &cache, std::size_t i,
+                                                       const char *texte, const QPainter &p)
+{
+    const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
+    if (p.font() != policeNoms || dpi != dpiNoms) {
+        // Every name was laid out with the former font or for another resolution.
+        nomsEtoiles.clear();
+        nomsConstellations.clear();
+        nomsDivers.clear();
+        policeNoms = p.font();
+        dpiNoms = dpi;
+    }
+    if (i >= cache.size())
+        cache.resize(i + 1);
+    NomPrepare &n = cache[i];
+    if (n.source != texte || n.glyphes.isEmpty()) {
+        // The text shaped once, as drawText would shape it on this device.
+        const QString s = QString::fromUtf8(texte);
+        n.source = texte;
+        QTextLayout mise(s, policeNoms, p.device());
+        mise.beginLayout();
+        QTextLine ligne = mise.createLine();
+        mise.endLayout();
+        n.ascent = ligne.isValid() ? ligne.ascent() : 0.0;
+        n.glyphes = mise.glyphRuns();
+        n.avance = QFontMetrics(policeNoms, p.device()).horizontalAdvance(s);
+    }
+    return n;
+}
+
+void StarsWidget::dessineNom(QPainter &p, int x, int y, const NomPrepare &nom) const
+{
+    // The glyphs sit on the line's baseline, an ascent below the layout's origin.
+    const QPointF origine(x, y - nom.ascent);
+    for (const QGlyphRun &g : nom.glyphes)
+        p.drawGlyphRun(origine, g);
+}
+
 void StarsWidget::paintEtoiles(QPainter &p, const QPen &mainPen)
 {
     if (!stars)
         return;
     const bool filtre = selConst > 0 && selConst <= nbConstellations && constellations;
     const char *abbr = filtre ? constellations[selConst - 1].abbr : nullptr;
+    prepareOrdreEtoiles();
 
-    // Every valid star's marks are cleared; those bright enough are projected.
-    disques.clear();
+    // Every valid star's marks are cleared; those bright enough are projected, faintest
+    // first, and their discs drawn one quantised width after the other from its stamp. All
+    // are in inkColor and so are the names: the order of the drawing changes no pixel.
     for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
+        stars[hr].visible = false;
+        stars[hr].projected = false;
+    }
+    lotPoints.clear();
+    int lot = -1;  // quantised width of the batch under way
+    auto videLot = [&]() {
+        if (lotPoints.empty())
+            return;
+        const QImage &t = tamponDisque(lot, mainPen);
+        const int c = t.width() / 2;
+        for (const QPoint &q : lotPoints)
+            p.drawImage(q.x() - c, q.y() - c, t);
+        lotPoints.clear();
+    };
+    for (const int hr : ordreEtoiles) {
         Etoile &e = stars[hr];
-        if (!e.valid)
-            continue;
-        e.visible = false;
-        e.projected = false;
         if (e.vmag > magmin)
             continue;
         if (filtre && std::strcmp(e.constel, abbr) != 0)
@@ -454,48 +569,24 @@ void StarsWidget::paintEtoiles(QPainter &p, const QPen &mainPen)
         e.screenY = q.Y;
         e.visible = q.visible;
         e.projected = true;
-        if (q.visible)
-            disques.push_back({largeurEtoile(e.vmag), QPoint(q.X, q.Y)});
-    }
-
-    // The discs, one batch of points per pen width. All are in inkColor and so are the
-    // names: the order of the drawing changes no pixel.
-    std::sort(disques.begin(), disques.end(),
-              [](const Disque &a, const Disque &b) { return a.largeur < b.largeur; });
-    QPen pen(mainPen);
-    lotPoints.clear();
-    for (std::size_t i = 0; i < disques.size(); ++i) {
-        lotPoints.push_back(disques[i].centre);
-        if (i + 1 < disques.size() && disques[i + 1].largeur == disques[i].largeur)
+        if (!q.visible)
             continue;
-        pen.setWidthF(disques[i].largeur);
-        if (int(lotPoints.size()) < LOT_MIN_TAMPON) {
-            p.setPen(pen);
-            p.drawPoints(lotPoints.data(), int(lotPoints.size()));
-        } else {
-            // Many discs of one width: the disc is drawn once into a small image with the
-            // same pen at an integer centre, then copied to each star. The aliased disc is
-            // the same at every integer centre, so the pixels are those of drawPoint.
-            const int c = int(std::ceil(disques[i].largeur)) + 2;
-            if (tampon.width() != 2 * c + 1)
-                tampon = QImage(2 * c + 1, 2 * c + 1, QImage::Format_ARGB32_Premultiplied);
-            tampon.fill(Qt::transparent);
-            QPainter t(&tampon);
-            t.setPen(pen);
-            t.drawPoint(c, c);
-            t.end();
-            for (const QPoint &q : lotPoints)
-                p.drawImage(q.x() - c, q.y() - c, tampon);
+        const int k = indexLargeur(largeurEtoile(e.vmag));
+        if (k != lot) {
+            videLot();
+            lot = k;
         }
-        lotPoints.clear();
+        lotPoints.push_back(QPoint(q.X, q.Y));
     }
+    videLot();
     p.setPen(mainPen);
 
     if (drawStarName && !drawSgName) {
         for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
             const Etoile &e = stars[hr];
             if (e.valid && e.visible && e.properName[0] != '\0')
-                p.drawText(e.screenX, e.screenY - DECALAGE_TEXTE_PX, QString::fromUtf8(e.properName));
+                dessineNom(p, e.screenX, e.screenY - DECALAGE_TEXTE_PX,
+                           nomPrepare(nomsEtoiles, std::size_t(hr), e.properName, p));
         }
     }
 }
@@ -507,7 +598,6 @@ void StarsWidget::paintConstellations(QPainter &p, const QPen &penVert, const QP
         return;
     QPen pointilles(penVert);
     pointilles.setDashPattern({3.0, 3.0});
-    const QFontMetrics metriques(p.font());
     const int W = width();
     const int H = height();
 
@@ -561,15 +651,16 @@ void StarsWidget::paintConstellations(QPainter &p, const QPen &penVert, const QP
                 if (!e.visible)
                     continue;
                 const char *nom = e.properName[0] != '\0' ? e.properName : e.desig;
-                p.drawText(e.screenX, e.screenY - DECALAGE_TEXTE_PX, QString::fromUtf8(nom));
+                dessineNom(p, e.screenX, e.screenY - DECALAGE_TEXTE_PX,
+                           nomPrepare(nomsEtoiles, std::size_t(c.starHr[i]), nom, p));
             }
         }
         if (drawConsName) {
             const PointVue q = projectDirection(c.centre, Lointain);
             if (q.visible) {
-                const QString nom = QString::fromUtf8(c.name);
+                const NomPrepare &nom = nomPrepare(nomsConstellations, std::size_t(k), c.name, p);
                 p.setPen(penNom);
-                p.drawText(q.X - metriques.horizontalAdvance(nom) / 2, q.Y, nom);
+                dessineNom(p, q.X - nom.avance / 2, q.Y, nom);
             }
         }
     }

@@ -4,12 +4,16 @@
 // date, satellites, observer frame). It computes no ephemeris: a paint only projects and
 // draws, onto the window, a saved image or a recorded frame alike.
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QGlyphRun>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "astro/vecmat.h"
@@ -113,14 +117,36 @@ private:
                              const QPen &penNom);
     void paintPhase(QPainter &p, const QPen &mainPen, const QColor &ombre);
 
-    // A visible star's disc: pen width (pixels) and centre.
-    struct Disque {
-        double largeur;
-        QPoint centre;
+    // A name laid out once and kept between paints, with the text it was laid out from
+    // (compared at each use, so a changed name is laid out again) and its advance.
+    struct NomPrepare {
+        std::string source;
+        QList<QGlyphRun> glyphes;  // shaped for policeNoms on a device of dpiNoms
+        double ascent = 0;         // of the laid-out line, pixels
+        int avance = 0;
     };
+    // The prepared name of `texte` in slot `i` of `cache`, laid out again when the text or
+    // the painter's font changed.
+    const NomPrepare &nomPrepare(std::vector<NomPrepare> &cache, std::size_t i, const char *texte,
+                                 const QPainter &p);
+    // Draws a prepared name with its baseline starting at (x, y), as drawText(x, y, ...).
+    void dessineNom(QPainter &p, int x, int y, const NomPrepare &nom) const;
+    // Star order by disc width (faintest first), built once for the star table and built
+    // again only when the table's stars or magnitudes changed.
+    void prepareOrdreEtoiles();
+    // The stamp of a disc of quantised width index k in the colour of pen, drawn once and
+    // kept while the colour stays the same.
+    const QImage &tamponDisque(int k, const QPen &pen);
 
-    EchelleVue echelle{};             // scale and centre of the paint under way
-    std::vector<Disque> disques;      // scratch of the star pass (storage kept between paints)
-    std::vector<QPoint> lotPoints;    // one batch of star discs of one width
-    QImage tampon;                    // one star disc, copied to the stars of its width
+    EchelleVue echelle{};                 // scale and centre of the paint under way
+    std::vector<int> ordreEtoiles;        // valid HR numbers, widths increasing
+    const Etoile *ordreSource = nullptr;  // table the order was built for
+    std::vector<QPoint> lotPoints;        // one batch of star discs of one stamp
+    std::vector<QImage> tampons;          // stamp per quantised width (null: not drawn yet)
+    QRgb couleurTampons = 0;              // colour the stamps were drawn in
+    std::vector<NomPrepare> nomsEtoiles;  // by HR number: proper name or designation shown
+    std::vector<NomPrepare> nomsConstellations;
+    std::vector<NomPrepare> nomsDivers;   // cardinal points, Sun, Moon, planets
+    QFont policeNoms;                     // font the prepared names were laid out with
+    int dpiNoms = 0;                      // and the logical resolution of the device
 };

@@ -134,8 +134,8 @@ void TestCatalogue::etoiles()
     QCOMPARE(QString::fromUtf8(e.properName), nom);
     // Every place starts at J2000.0.
     QCOMPARE(e.epoch, 0.0);
-    QCOMPARE(e.raDate, e.ra2000);
-    QCOMPARE(e.decDate, e.dec2000);
+    QCOMPARE(e.raDate(), e.ra2000);
+    QCOMPARE(e.decDate(), e.dec2000);
     if (valide) {
         // unit vector (cos d cos a, cos d sin a, sin d) of the catalogue place
         const double a = raDeg * DEG_EN_RAD, d = decDeg * DEG_EN_RAD;

@@ -361,11 +361,11 @@ void TestReperes::placeDeThetaPersei()
     QVERIFY(std::fabs(ascDroite(e.uMoyen) * RAD_EN_DEG - raMoy) * 3600.0 * cosDec < tolArcsec);
     QVERIFY(std::fabs(declinaison(e.uMoyen) * RAD_EN_DEG - decMoy) * 3600.0 < tolArcsec);
     const double ra = raMoy + 30.045 / 3600.0, dec = decMoy + 6.697 / 3600.0;
-    QVERIFY2(std::fabs(e.raDate * RAD_EN_DEG - ra) * 3600.0 * cosDec < tolArcsec,
-             qPrintable(QString::number((e.raDate * RAD_EN_DEG - raMoy) * 3600.0, 'f', 4)));
-    QVERIFY2(std::fabs(e.decDate * RAD_EN_DEG - dec) * 3600.0 < tolArcsec,
-             qPrintable(QString::number((e.decDate * RAD_EN_DEG - decMoy) * 3600.0, 'f', 4)));
-    QVERIFY(std::fabs(ascDroite(e.uDate) - e.raDate) < 1e-12);
+    QVERIFY2(std::fabs(e.raDate() * RAD_EN_DEG - ra) * 3600.0 * cosDec < tolArcsec,
+             qPrintable(QString::number((e.raDate() * RAD_EN_DEG - raMoy) * 3600.0, 'f', 4)));
+    QVERIFY2(std::fabs(e.decDate() * RAD_EN_DEG - dec) * 3600.0 < tolArcsec,
+             qPrintable(QString::number((e.decDate() * RAD_EN_DEG - decMoy) * 3600.0, 'f', 4)));
+    QVERIFY(std::fabs(ascDroite(e.uDate) - e.raDate()) < 1e-12);
     QVERIFY(std::fabs(v3_norm(&e.uDate) - 1.0) < 1e-15);
     QCOMPARE(aberYears, d / 365.25);
     e = sauve;

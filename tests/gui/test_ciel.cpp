@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -23,6 +26,7 @@
 #include "astro/reperes.h"
 #include "astro/soleil.h"
 #include "sky/projection.h"
+#include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
 
 namespace {
@@ -676,6 +680,116 @@ private slots:
         };
         action->trigger();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"ciel.jpg", "sans_extension.jpg"}));
+    }
+
+    // A star's name and disc as the painter's own drawText and drawPoint put them: the
+    // names laid out once and the stamped discs change no pixel.
+    void nomsEtDisquesCommeLePeintre()
+    {
+        placeEtoile(70, 20.0, 25.0, 2.0, "AAA", "Brillante");  // width 6.5, a quarter multiple
+        vue->magmin = 8.0;
+        const QImage im = peint().convertToFormat(QImage::Format_RGB32);
+        const Etoile &e = etoiles[70];
+        QVERIFY(e.visible);
+        QImage ref(im.size(), QImage::Format_RGB32);
+        ref.fill(Qt::black);
+        QPainter p(&ref);
+        p.setFont(vue->font());
+        p.setPen(QPen(Qt::white, largeurEtoile(e.vmag), Qt::SolidLine, Qt::RoundCap));
+        p.drawPoint(e.screenX, e.screenY);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawText(e.screenX, e.screenY - 5, QString("Brillante"));
+        p.end();
+        const QRect zone(e.screenX - 8, e.screenY - 30, 120, 38);
+        QCOMPARE(im.copy(zone), ref.copy(zone));
+    }
+
+    // What the view keeps between paints (star order, disc stamps, laid-out names) never
+    // shows a former picture: after each change, made through the configuration dialog or
+    // to the data, the shown window is exactly what a new view paints.
+    void rienDePerimeApresUnChangement_data()
+    {
+        QTest::addColumn<QString>("changement");
+        QTest::newRow("couleurs") << "couleurs";
+        QTest::newRow("magnitude limite") << "magnitude";
+        QTest::newRow("noms des figures") << "figures";
+        QTest::newRow("police") << "police";
+        QTest::newRow("etoiles changees") << "etoiles";
+    }
+    void rienDePerimeApresUnChangement()
+    {
+        QFETCH(QString, changement);
+        for (int i = 0; i < 12; ++i)
+            placeEtoile(600 + i, -40.0 + 7.0 * i, 15.0 + 3.0 * (i % 4), -1.0 + 0.7 * i, "AAA",
+                        i % 3 == 0 ? "Nommee" : "");
+        figures[0] = Constellation{};
+        qstrncpy(figures[0].abbr, "AAA", 4);
+        qstrncpy(figures[0].name, "Figure", 40);
+        figures[0].starHr = {600, 603, 606};
+        figures[0].nStars = 3;
+        figures[0].segA = {0, 1};
+        figures[0].segB = {1, 2};
+        figures[0].nSegs = 2;
+        figures[0].centre = local(-10.0, 40.0);
+        nbConstellations = 1;
+        vue->magmin = 8.0;
+        const QFont policeAvant = vue->font();
+        vue->show();
+        QVERIFY(QTest::qWaitForWindowExposed(vue));
+        const QImage avant = vue->grab().toImage();  // fills every cache
+
+        QDialog *dialogue = vue->confDialog;
+        dialogue->show();
+        if (changement == "couleurs") {
+            // from the night sky of init to the white sky: ink and stamps turn black
+            auto *noir = dialogue->findChild<QRadioButton *>("radioButton_noir");
+            QVERIFY(noir && !noir->isChecked());
+            noir->click();
+            QCOMPARE(vue->clarte, 0);
+        } else if (changement == "magnitude") {
+            auto *mag = dialogue->findChild<QDoubleSpinBox *>("doubleSpinBox_mag");
+            QVERIFY(mag);
+            mag->setValue(3.0);
+            QCOMPARE(vue->magmin, 3.0);
+        } else if (changement == "figures") {
+            auto *sg = dialogue->findChild<QCheckBox *>("checkBox_sgName");
+            QVERIFY(sg);
+            const bool avantSg = vue->drawSgName;
+            sg->click();
+            QCOMPARE(vue->drawSgName, !avantSg);
+        } else if (changement == "police") {
+            QFont f = vue->font();
+            f.setPointSize(f.pointSize() + 6);
+            vue->setFont(f);
+        } else {
+            etoiles[603].vmag = 5.5;  // another width, another place in the order
+            qstrncpy(etoiles[603].properName, "Renommee", sizeof etoiles[603].properName);
+            etoiles[606].valid = false;
+            placeEtoile(640, 35.0, 45.0, 0.5, "AAA", "Nouvelle");
+        }
+        const QImage apres = vue->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        StarsWidget neuve(800, 600, etoiles, figures, nullptr);
+        neuve.resize(vue->size());
+        neuve.setFont(vue->font());
+        neuve.clarte = vue->clarte;
+        neuve.magmin = vue->magmin;
+        neuve.drawSgName = vue->drawSgName;
+        neuve.drawStarName = vue->drawStarName;
+        neuve.drawConsName = vue->drawConsName;
+        neuve.drawConstel = vue->drawConstel;
+        neuve.aziVisee = vue->aziVisee;
+        neuve.sitVisee = vue->sitVisee;
+        neuve.alfamax = vue->alfamax;
+        neuve.updateViewGeometry();
+        neuve.applyColorMode();
+        const QImage attendue = neuve.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(apres != avant.convertToFormat(QImage::Format_RGB32));  // the change shows
+        QCOMPARE(apres, attendue);
+
+        vue->hide();
+        vue->setFont(policeAvant);
+        vue->confDialog->hide();
     }
 
     void fenetreEtAide()
