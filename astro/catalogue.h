@@ -23,7 +23,8 @@ struct Etoile {
     double raDate;        // right ascension of uDate
     double decDate;       // declination of uDate
     double pmTotal;       // total proper motion on the sky, rad per Julian year
-    bool valid;           // the catalogue gave a J2000 position; otherwise skipped everywhere
+    bool valid;           // the catalogue gave a J2000 position on the sphere and fixed-point
+                          // numbers in its number columns; otherwise skipped everywhere
 
     // --- catalogue data ---
     int hr;               // HR number, 1 to 9110
@@ -84,7 +85,8 @@ extern int nbConstellations;   // constellations read
 // back to J2000.0 and every place (epoch, mean, of date) at the J2000 direction.
 void placeEtoileJ2000(Etoile *e, double ra, double dec, double muAlpha, double muDelta);
 
-// Clears the star table, reads the catalogue, then the star names. Returns tableEtoiles,
+// Clears the star table, reads the catalogue, then the star names. In all three files a line
+// longer than 4 KiB is skipped as if empty. Returns tableEtoiles,
 // or nullptr (after an "ERREUR" report) when no catalogue line could be read. A missing or
 // empty names file is reported and leaves the stars without names.
 Etoile *loadStarCatalogue(const QString &cheminCatalogue = QStringLiteral(":/catalogV50"),
