@@ -40,7 +40,7 @@
 namespace {
 
 const char *const TEXTE_AIDE =
-    "<h4>Interface de commande :</h4><ul><li>Bouton REC : Pour faire un enregistrement des images en vue de faire une vidéo.<br/>Une seule image est enregistrée à chaque pas d'avance de la simulation.</li><li>Bouton PLAY/PAUSE : Pour faire avancer ou stopper la simulation.</li>.<li>Bouton UN_PAS_DIR/Un_PAS_INV : pour faire avancer/reculer la simulation d'un seul pas.</li><li>Bouton INVERSER : Pour inverser le sens de la simulation.</li><li>BOUTON INIT : Pour revenir au début</li><li>Le numéro du pas encours et le nombre de pas total est affiché entre le bouton INIT et le curseur.<br/>Le nombre de pas total dépend de l'ordonnancement choisi (voir menu Ordonnancement).<br/>Le curseur permet de commander le numéro des pas dans les deux sens.</li></ul><h4>Menu contextuel :</h4><ul><li>Ordonnancement :<br/>Affiche une boite de dialogue permettant de modifier les dates et tranches d'observation.</li><li>Configuration :<br/>Pour ajouter des satellites et modifier la position de l'observateur.</li><li>Ecriture scenario :<br/>Pour enregistrer les paramètres de configuration et ordonnancement actuels.</li><li>Lecture scenario :<br/>Pour acquérir les paramètres d'un scénario pré-enregistré.</li><li>Affichage ciel étoilé :<br/>Affiche une vue du ciel étoilé depuis un point d'observation sur Terre.</li><li>Affichage Terre :<br/>Affiche la Terre ou la Lune selon divers point de vue.</li><li>Help :<br/>Affiche cette aide.</li></ul>";
+    "<h4>Interface de commande :</h4><ul><li>Bouton REC : Pour faire un enregistrement des images en vue de faire une vidéo.<br/>Une seule image est enregistrée à chaque pas d'avance de la simulation.</li><li>Bouton PLAY/PAUSE : Pour faire avancer ou stopper la simulation.</li>.<li>Bouton UN_PAS_DIR/Un_PAS_INV : pour faire avancer/reculer la simulation d'un seul pas.</li><li>Bouton INVERSER : Pour inverser le sens de la simulation.</li><li>BOUTON INIT : Pour revenir au début</li><li>Le numéro du pas encours et le nombre de pas total est affiché entre le bouton INIT et le curseur.<br/>Le nombre de pas total dépend de l'ordonnancement choisi (voir menu Ordonnancement).<br/>Le curseur permet de commander le numéro des pas dans les deux sens.</li></ul><h4>Menu contextuel :</h4><ul><li>Ordonnancement :<br/>Affiche une boite de dialogue permettant de modifier les dates et tranches d'observation.</li><li>Configuration :<br/>Pour ajouter des satellites et modifier la position de l'observateur.<br/>Les jeux d'éléments se chargent depuis des fichiers TLE (numéros à 5 chiffres ou Alpha-5) ou OMM (CSV, JSON, XML).<br/>Le « Modèle d'orbite » (Képler + J2 ou SGP4/SDP4) des satellites issus de jeux d'éléments n'est pas enregistré dans le fichier scénario : il reste celui choisi dans la configuration.</li><li>Ecriture scenario :<br/>Pour enregistrer les paramètres de configuration et ordonnancement actuels.</li><li>Lecture scenario :<br/>Pour acquérir les paramètres d'un scénario pré-enregistré.</li><li>Affichage ciel étoilé :<br/>Affiche une vue du ciel étoilé depuis un point d'observation sur Terre.</li><li>Affichage Terre :<br/>Affiche la Terre ou la Lune selon divers point de vue.</li><li>Help :<br/>Affiche cette aide.</li></ul>";
 
 // Smallest window and acceleration the scheduling dialog accepts.
 constexpr double CRENEAU_MIN_S = 0.01;
@@ -333,20 +333,24 @@ void Caelora::remiseAuPresent()
 
 void Caelora::valeursVueTerre(ReglagesScenario &r) const
 {
-    r.terrePDV = reglagesVueTerre.terrePDV;
-    r.gainDist = reglagesVueTerre.gainDist;
-    r.gainAngle = reglagesVueTerre.gainAngle;
-    r.aziScene = reglagesVueTerre.aziScene;
-    r.sitScene = reglagesVueTerre.sitScene;
+    const TerreGLWidget *v = terreView;
+    r.terrePDV = v->terrePDV;
+    r.gainDist = v->gainDist;
+    r.gainAngle = v->gainAngle;
+    r.aziScene = v->aziScene;
+    r.sitScene = v->sitScene;
 }
 
-void Caelora::appliqueVueTerre(const ReglagesScenario &r)
+bool Caelora::appliqueVueTerre(const ReglagesScenario &r)
 {
-    reglagesVueTerre.gainDist = r.gainDist;
-    reglagesVueTerre.terrePDV = r.terrePDV;
-    reglagesVueTerre.gainAngle = r.gainAngle;
-    reglagesVueTerre.aziScene = r.aziScene;
-    reglagesVueTerre.sitScene = r.sitScene;
+    TerreGLWidget *v = terreView;
+    const bool pdvChange = r.terrePDV != v->terrePDV;
+    v->gainDist = r.gainDist;
+    v->terrePDV = r.terrePDV;
+    v->gainAngle = r.gainAngle;
+    v->aziScene = r.aziScene;
+    v->sitScene = r.sitScene;
+    return pdvChange;
 }
 
 void Caelora::valeursCiel(ReglagesScenario &r) const
@@ -494,7 +498,7 @@ void Caelora::appliqueScenario(const ReglagesScenario &r)
     precision = r.precision;
     drawSatellites = r.drawSatellites;
 
-    appliqueVueTerre(r);
+    const bool pdvTerreChange = appliqueVueTerre(r);
 
     // Acceleration rules of scenario files, then the normalisation.
     appliqueAccelScenario();
@@ -502,8 +506,18 @@ void Caelora::appliqueScenario(const ReglagesScenario &r)
     // Dialogs reloaded, sky view geometry and colours.
     timeDialog->majDepuisSimulation();
     starsView->confDialog->syncFromView();
+    terreView->dialogueConf->syncFromView();
     starsView->updateViewGeometry();
     starsView->applyColorMode();
+
+    // 3D views. A new viewpoint brings its own field and distance; the gains and the camera
+    // angles are applied by every paint, so a repaint is enough to show them.
+    if (pdvTerreChange)
+        terreView->majProjection();
+    else if (terreView->isVisible())
+        terreView->update();
+    if (univView->isVisible())
+        univView->majProjection();
 
     // Restart at step 0 (offset 0, forward), then the start instant itself, without decalage.
     commande->initButtonSlot();

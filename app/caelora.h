@@ -81,17 +81,6 @@ public:
     // Shows an error met with a scenario file. A modal warning box unless replaced.
     std::function<void(const QString &titre, const QString &texte)> signaleErreur;
 
-    // Earth view settings stored in scenarios (viewpoint, gains, scene azimuth and elevation
-    // in degrees), held here until the Earth view holds them itself.
-    struct ReglagesVueTerre {
-        int terrePDV = 2;
-        double gainDist = 1.0;
-        double gainAngle = 1.0;
-        double aziScene = 0;
-        double sitScene = 0;
-    };
-    ReglagesVueTerre reglagesVueTerre;
-
     bool drawLune = true;
     bool drawSatellites = false;
     TimeDialog *timeDialog = nullptr;
@@ -179,9 +168,10 @@ private:
     void assembleVideo(const VueEnregistree &vue, int indice);
     bool arretEnCours = false;
 
-    // The Earth view's five scenario values, gathered into and applied from a record.
+    // The Earth view's five scenario values, read from or written to the view (fields only);
+    // true when the viewpoint written differs from the view's.
     void valeursVueTerre(ReglagesScenario &r) const;
-    void appliqueVueTerre(const ReglagesScenario &r);
+    bool appliqueVueTerre(const ReglagesScenario &r);
     // The sky view's scenario settings, read from or written to the view (fields only).
     void valeursCiel(ReglagesScenario &r) const;
     void ecritCiel(const ReglagesScenario &r);

@@ -262,9 +262,14 @@ bool lisMorceau(const QByteArray &morceauBrut, ReglagesScenario &r, int *fautive
         (k == CLARTE ? r.clarte : r.scenar) = v;
         return true;
     }
-    case TERREPDV:
-        r.terrePDV = lisEntier(jeton);
+    case TERREPDV: {
+        // the Earth view has eight viewpoints, 0 to 7
+        const int v = lisEntier(jeton);
+        if (v < 0 || v > 7)
+            return false;
+        r.terrePDV = v;
         return true;
+    }
     case FLAGHORIZ: r.flagHoriz = lisEntier(jeton) != 0; return true;
     case FLAGCHAMP: r.flagChamp = lisEntier(jeton) != 0; return true;
     case DRAWCONSTEL: r.drawConstel = lisEntier(jeton) != 0; return true;
@@ -326,8 +331,13 @@ bool lisMorceau(const QByteArray &morceauBrut, ReglagesScenario &r, int *fautive
     case DECALAGE: r.decalage = v; return true;
     case KMULSL: r.kmulSL = v; return true;
     case PRECISION: r.precision = v; return true;
-    case GAINDIST: r.gainDist = v; return true;
-    case GAINANGLE: r.gainAngle = v; return true;
+    case GAINDIST:
+    case GAINANGLE:
+        // a zero or negative gain leaves the Earth view without a picture
+        if (!(v > 0))
+            return false;
+        (k == GAINDIST ? r.gainDist : r.gainAngle) = v;
+        return true;
     case AZISCENE: r.aziScene = v; return true;
     case SITSCENE: r.sitScene = v; return true;
     default: return false;

@@ -1,7 +1,10 @@
 // Satellites: one propagation step of a 10 000-satellite catalogue, and the reading of a
 // 10 000-set element file.
 #include "astro/reperes.h"
+#include "sat/omm.h"
 #include "sat/satgeo.h"
+#include "sat/satsgp4.h"
+#include "sat/sgp4.h"
 #include "sat/twole.h"
 
 #include <QCoreApplication>
@@ -105,6 +108,88 @@ void BM_PasDePropagation(benchmark::State &state)
 }
 BENCHMARK(BM_PasDePropagation)->Unit(benchmark::kMillisecond);
 
+// The catalogue as decoded element sets with epochs spread over the days around the start.
+std::vector<TwoLE> jeuxCatalogue()
+{
+    std::vector<TwoLE> jeux;
+    int k = 0;
+    for (const Elements &el : catalogue(NB_SATELLITES)) {
+        TwoLE j;
+        std::snprintf(j.nom, sizeof j.nom, "SAT %d", k);
+        j.numCatalogue = 100000 + k;
+        j.anneeEpoque = 2025;
+        j.jourAnnee = 128.0 + 0.37 * (k % 10);  // around T_DEBUT_S (2025 May 8)
+        j.inclinaison = el.iDeg;
+        j.ascDroiteNA = el.noeudDeg;
+        j.excentricite = el.e;
+        j.argPerigee = el.perigeeDeg;
+        j.anomalieMoy = el.mDeg;
+        j.mouvMoyen = el.tours;
+        j.der1MouvMoy = el.der1;
+        j.bstar = el.der1 > 0.0 ? 1e-4 : 0.0;
+        jeux.push_back(j);
+        ++k;
+    }
+    return jeux;
+}
+
+// One scene step of the same catalogue built from element sets, with the chosen model:
+// 0 Kepler + J2 (the default model), 1 SGP4/SDP4 (TEME states turned into Rc).
+void BM_PasDePropagationJeux(benchmark::State &state)
+{
+    const int modele = int(state.range(0));
+    choisitModeleOrbite(modele, {});
+    std::vector<std::unique_ptr<SatGeo>> satellites;
+    for (const TwoLE &j : jeuxCatalogue()) {
+        auto s = std::make_unique<SatGeo>();
+        if (s->setTLE(j))
+            satellites.push_back(std::move(s));
+    }
+    double t = T_DEBUT_S;
+    for (auto _ : state) {
+        t += PAS_S;
+        for (auto &s : satellites)
+            s->etat(t, PRECISION_RAD);
+        benchmark::DoNotOptimize(satellites.back()->position);
+    }
+    int arretes = 0;
+    for (auto &s : satellites)
+        arretes += s->erreurSGP4 != 0;
+    state.counters["satellites"] = double(satellites.size());
+    state.counters["arretes"] = arretes;
+    state.SetLabel(modele == MODELE_SGP4 ? "SGP4/SDP4" : "Kepler + J2");
+    choisitModeleOrbite(MODELE_KEPLER_J2, {});
+}
+BENCHMARK(BM_PasDePropagationJeux)->Arg(MODELE_KEPLER_J2)->Arg(MODELE_SGP4)->Unit(benchmark::kMillisecond);
+
+// The theory alone: one TEME state of each of the 10 000 sets (mean time per state in the
+// counter, to set beside the reference implementation's).
+void BM_PropagateurSGP4(benchmark::State &state)
+{
+    std::vector<PropagateurSGP4> propagateurs;
+    std::vector<double> epoques;
+    for (const TwoLE &j : jeuxCatalogue()) {
+        PropagateurSGP4 p;
+        if (p.init(elementsDeTLE(j)) == SGP4_OK) {
+            propagateurs.push_back(p);
+            epoques.push_back((p.epoqueJJ() - JJ2000) * SECONDES_PAR_JOUR);
+        }
+    }
+    double t = T_DEBUT_S;
+    double r[3], v[3];
+    for (auto _ : state) {
+        t += PAS_S;
+        for (std::size_t k = 0; k < propagateurs.size(); ++k)
+            propagateurs[k].propage((t - epoques[k]) / 60.0, r, v);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["etats"] = double(propagateurs.size());
+    state.counters["par_etat"] = benchmark::Counter(double(propagateurs.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate
+                                                        | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PropagateurSGP4)->Unit(benchmark::kMillisecond);
+
 // Reading a file of 10 000 element sets into a list.
 void BM_LectureFichierTLE(benchmark::State &state)
 {
@@ -121,6 +206,34 @@ void BM_LectureFichierTLE(benchmark::State &state)
     state.counters["jeux"] = NB_SATELLITES;
 }
 BENCHMARK(BM_LectureFichierTLE)->Unit(benchmark::kMillisecond);
+
+// Reading the same 10 000 sets as OMM JSON records.
+void BM_LectureFichierOMM(benchmark::State &state)
+{
+    QByteArray texte = "[";
+    for (const TwoLE &j : jeuxCatalogue()) {
+        char bloc[700];
+        std::snprintf(bloc, sizeof bloc,
+                      "%s{\"OBJECT_NAME\": \"%s\", \"OBJECT_ID\": \"2025-001A\", \"EPOCH\": \"2025-05-08T%02d:00:00.000000\", "
+                      "\"MEAN_MOTION\": %.8f, \"ECCENTRICITY\": %.7f, \"INCLINATION\": %.4f, \"RA_OF_ASC_NODE\": %.4f, "
+                      "\"ARG_OF_PERICENTER\": %.4f, \"MEAN_ANOMALY\": %.4f, \"EPHEMERIS_TYPE\": 0, "
+                      "\"CLASSIFICATION_TYPE\": \"U\", \"NORAD_CAT_ID\": %d, \"ELEMENT_SET_NO\": 999, "
+                      "\"REV_AT_EPOCH\": 100, \"BSTAR\": %.5g, \"MEAN_MOTION_DOT\": %.8f, \"MEAN_MOTION_DDOT\": 0}",
+                      texte.size() > 1 ? "," : "", j.nom, j.numCatalogue % 24, j.mouvMoyen, j.excentricite,
+                      j.inclinaison, j.ascDroiteNA, j.argPerigee, j.anomalieMoy, j.numCatalogue, j.bstar,
+                      j.der1MouvMoy);
+        texte += bloc;
+    }
+    texte += "]";
+    for (auto _ : state) {
+        const LectureOMM l = lireOMM(texte, FORMAT_OMM_JSON);
+        if (l.jeux.size() != NB_SATELLITES)
+            state.SkipWithError("enregistrements refuses");
+        qDeleteAll(l.jeux);
+    }
+    state.counters["jeux"] = NB_SATELLITES;
+}
+BENCHMARK(BM_LectureFichierOMM)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "astro/rapport.h"
 #include "astro/reperes.h"
 #include "astro/soleil.h"
+#include "sat/satsgp4.h"
+#include "sat/sgp4.h"
 #include "sat/twole.h"
 
 #include <QByteArray>
@@ -230,6 +232,7 @@ int SatGeo::set(const char *nomSat, double n, double e, double i, double omega0,
         return 0;
     if (nomSat)
         std::snprintf(nom, sizeof nom, "%s", nomSat);
+    numeroSGP4 = -1;  // only setTLE gives an SGP4 propagator, after this step
 
     mouvMoy = n;
     exc = e;
@@ -277,12 +280,17 @@ int SatGeo::setTLE(const TwoLE &tle)
     const double nP2 = tle.der2MouvMoy * TOUR_PAR_JOUR_EN_RAD_S / (SECONDES_PAR_JOUR * SECONDES_PAR_JOUR);
     if (!elementsValides(tle.nom, n, tle.excentricite, {nP, nP2}))
         return 0;
+    PropagateurSGP4 propagateur;
+    if (!prepareSGP4(tle, propagateur))
+        return 0;
     const double ancienP = nPoint, ancienP2 = nPoint2;
     nPoint = nP;
     nPoint2 = nP2;
     if (set(tle.nom, n, tle.excentricite, deg2rad(tle.inclinaison), deg2rad(tle.argPerigee),
-            deg2rad(tle.ascDroiteNA), deg2rad(tle.anomalieMoy), epoque))
+            deg2rad(tle.ascDroiteNA), deg2rad(tle.anomalieMoy), epoque)) {
+        adopteSGP4(*this, propagateur, epoque);
         return 1;
+    }
     nPoint = ancienP;
     nPoint2 = ancienP2;
     return 0;
@@ -370,6 +378,10 @@ void SatGeo::etat(double t, double precision)
 {
     if (t == dateEtat)
         return;
+    if (numeroSGP4 >= 0 && modeleOrbite == MODELE_SGP4) {
+        etatSGP4(t, precision);
+        return;
+    }
     const double dt = t - t0;
     dateEtat = t;
     noeudT = noeud + vitNoeud * dt;

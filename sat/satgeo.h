@@ -71,6 +71,12 @@ public:
     Vec3 vitRotation{};          // angular velocity of repereOrbital in Rc, rad/s
     Mat3 matNoeudInc{};          // m3_rotz(node at dateEtat) * matI
 
+    // SGP4/SDP4 propagator of a satellite built from an element set, kept apart so that the
+    // Keplerian state stays compact (sat/satsgp4.h); etat uses it while the orbit model is
+    // MODELE_SGP4. -1 for the other constructions.
+    int numeroSGP4 = -1;         // the propagator's number (propagateurSGP4)
+    int erreurSGP4 = 0;          // error code of the last SGP4 state (0: none)
+
     // Sets the elements (n rad/s, e, i, omega0, noeud0, m0 rad, epoch s from J2000.0),
     // derives the J2 rates, the repetition cycle and the side of the node, and computes the
     // state at the epoch. nomSat may be null (name kept). nPoint and nPoint2 are set by the
@@ -90,6 +96,10 @@ public:
     // Sets the satellite from a decoded element set (degrees, rev/day, day of year UTC).
     // Returns 1, or 0 with a message and the object unchanged when its elements are refused.
     int setTLE(const TwoLE &tle);
+
+    // State at t by SGP4/SDP4, turned from TEME into Rc (sat/satsgp4.cpp). Returns 0, or
+    // the theory's error code with the previous state kept (reported once on stderr).
+    int etatSGP4(double t, double precision);
 
     // Brings the state to instant t (s from J2000.0, UTC); nothing when t equals dateEtat.
     // precision (rad) decides whether the Earth's rotation is recomputed for t.

@@ -168,14 +168,37 @@ double lireReel(const char *texte)
 }
 
 // Packed exponent notation: six columns of sign and mantissa (decimal point implied before
-// the five digits) and one exponent digit; the exponent is always negative.
-double lireExposantCompact(const char *ligne, int debMantisse, int colExposant)
+// the five digits) and one exponent digit; the exponent is taken as negative unless
+// signeLu and its sign column holds '+'.
+double lireExposantCompact(const char *ligne, int debMantisse, int colExposant, bool signeLu = false)
 {
     char buf[16];
     const double mantisse = lireReel(champ(ligne, debMantisse, debMantisse + 5, buf)) * ECHELLE_MANTISSE;
     if (mantisse == 0.0)
         return 0.0;
-    return mantisse / std::pow(10.0, lireEntier(champ(ligne, colExposant, colExposant, buf)));
+    const double puissance = std::pow(10.0, lireEntier(champ(ligne, colExposant, colExposant, buf)));
+    const bool positif = signeLu && std::strlen(ligne) >= std::size_t(colExposant - 1)
+                         && ligne[colExposant - 2] == '+';
+    return positif ? mantisse * puissance : mantisse / puissance;
+}
+
+// Catalogue number of columns 3-7: five digits, or the Alpha-5 form of the numbers from
+// 100000 to 339999, a capital letter (A = 10 ... Z = 33, I and O unused) and four digits.
+int lireNumeroCatalogue(const char *ligne)
+{
+    char buf[16];
+    champ(ligne, 3, 7, buf);
+    const char lettre = buf[0];
+    if (lettre >= 'A' && lettre <= 'Z' && lettre != 'I' && lettre != 'O' && std::strlen(buf) == 5
+        && estChiffre(buf[1]) && estChiffre(buf[2]) && estChiffre(buf[3]) && estChiffre(buf[4])) {
+        int valeur = 10 + (lettre - 'A');
+        if (lettre > 'I')
+            --valeur;
+        if (lettre > 'O')
+            --valeur;
+        return valeur * 10000 + lireEntier(buf + 1);
+    }
+    return lireEntier(buf);
 }
 
 // Reads the next whole line, terminator included, into ligne; false at the end of the file.
@@ -273,14 +296,14 @@ void TwoLE::set(const char *nomSat, const char *ligne1, const char *ligne2)
     char buf[16];
     std::snprintf(nom, sizeof nom, "%s", nomSat ? nomSat : "");
 
-    numCatalogue = lireEntier(champ(ligne1, 3, 7, buf));
+    numCatalogue = lireNumeroCatalogue(ligne1);
     coupeBlancs(champ(ligne1, 10, 17, designation));
     const int annee = lireEntier(champ(ligne1, 19, 20, buf));
     anneeEpoque = annee > PIVOT_ANNEE ? 1900 + annee : 2000 + annee;
     jourAnnee = lireReel(champ(ligne1, 21, 32, buf));
     der1MouvMoy = lireReel(champ(ligne1, 34, 43, buf));
     der2MouvMoy = lireExposantCompact(ligne1, 45, 52);
-    bstar = lireExposantCompact(ligne1, 54, 61);
+    bstar = lireExposantCompact(ligne1, 54, 61, true);
     numJeu = lireEntier(champ(ligne1, 65, 68, buf));
 
     inclinaison = lireReel(champ(ligne2, 9, 16, buf));

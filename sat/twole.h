@@ -10,7 +10,7 @@ class QFile;
 // One decoded element set. Columns quoted below count from 1, as in the published format.
 struct TwoLE {
     char nom[72] = {};            // satellite name, trailing white space removed
-    int numCatalogue = 0;         // catalogue number (line 1, columns 3-7)
+    int numCatalogue = 0;         // catalogue number (line 1, columns 3-7; Alpha-5 A0001 = 100001)
     int numJeu = 0;               // element set number (line 1, columns 65-68)
     char designation[12] = {};    // international designator (line 1, columns 10-17)
     int anneeEpoque = 0;          // epoch year, four digits (line 1, columns 19-20)
@@ -23,7 +23,7 @@ struct TwoLE {
     double mouvMoyen = 0;         // mean motion, revolutions per day (columns 53-63)
     double der1MouvMoy = 0;       // first derivative of the mean motion / 2, rev/day^2 (line 1, columns 34-43)
     double der2MouvMoy = 0;       // second derivative of the mean motion / 6, rev/day^3 (columns 45-52)
-    double bstar = 0;             // drag term of the format, kept but unused (columns 54-61)
+    double bstar = 0;             // drag term, 1/earth radii, exponent sign read (columns 54-61; SGP4)
     int nbRevolutions = 0;        // revolution number at epoch (line 2, columns 64-68)
 
     // Fills every field from the name text and the two element lines; checks nothing.
@@ -50,6 +50,7 @@ int verifTLE(const char *ligne1, const char *ligne2);
 struct BilanTLE {
     int refuses = 0;          // sets refused: bad checksum, bad layout, short element line
     QString premiereRaison;   // why the first of them was refused, or why no set was found
+    bool signale = false;     // the reader has already shown the refusal to the user
 };
 
 // Reads every set of the file at chemin and appends one new record per valid set to

@@ -6,7 +6,9 @@
 #include "app/saisienumerique.h"
 #include "astro/ephemerides.h"
 #include "astro/reperes.h"
+#include "sat/omm.h"
 #include "sat/satgeo.h"
+#include "sat/satsgp4.h"
 #include "sat/twole.h"
 #include "sky/orbitedialog.h"
 #include "sky/projection.h"
@@ -89,6 +91,7 @@ ConfDialog::ConfDialog(Caelora *fenetre, QWidget *parent)
     ui->horizontalSliderPrecision->setValue(
         tronqueInt(std::trunc((std::log10(precision) - PRECISION_SLIDER_0) * -CRANS_PAR_DECADE + 0.5)));
     ui->comboBox_ephemerides->setCurrentIndex(indexEphemerides(modeleEphemerides));
+    ui->comboBox_modeleOrbite->setCurrentIndex(modeleOrbite == MODELE_SGP4 ? 1 : 0);
     loading = false;
 }
 
@@ -173,19 +176,24 @@ void ConfDialog::on_pushButton_addTLE_clicked()
     if (loading)
         return;
     const QString nom = demandeFichier(QObject::tr("Fichier TLE ?"));
-    if (!nom.endsWith(QLatin1String("txt"), Qt::CaseInsensitive)
-        && !nom.endsWith(QLatin1String("tle"), Qt::CaseInsensitive)) {
+    bool accepte = false;
+    for (const char *extension : {"txt", "tle", "csv", "json", "xml"})
+        accepte = accepte || nom.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
+    if (!accepte) {
         QMessageBox::warning(this, QStringLiteral("AJOUT TLE"),
-                             QStringLiteral("L'extension du fichier doit être en *.txt ou *.tle !!"),
+                             QStringLiteral("L'extension du fichier doit être en *.txt, *.tle, *.csv, *.json ou *.xml !!"),
                              QMessageBox::Ok);
         return;
     }
+    // two-line sets or OMM records (CSV, JSON, XML), recognised from the content
     QList<TwoLE *> &liste = mainWindow->listeTLE;
     BilanTLE bilan;
-    const int n = lireFichierTLE(QFile::encodeName(nom).constData(), liste, &bilan);
+    const int n = lireFichierElements(QFile::encodeName(nom).constData(), liste, &bilan);
     if (n < 0)
         return;  // the reader has said why the file cannot be opened
     if (n == 0) {
+        if (bilan.signale)
+            return;  // the reader has shown why
         const QString texte = bilan.refuses > 0
             ? QStringLiteral("Fichier %1 refusé : aucun jeu d'éléments valide, %2 jeu(x) refusé(s).\n"
                              "Premier motif : %3.")
@@ -202,7 +210,7 @@ void ConfDialog::on_pushButton_addTLE_clicked()
                              QMessageBox::Ok);
     QStringList noms;
     for (const TwoLE *jeu : liste)
-        noms << nomEnTexte(jeu->nom);
+        noms << libelleJeu(*jeu);
     tleModel->setStringList(noms);
     if (ui->listView_AddSats->model() != tleModel)
         ui->listView_AddSats->setModel(tleModel);
@@ -290,6 +298,18 @@ void ConfDialog::on_pusButton_OterSats_clicked()
     qDeleteAll(retires);
     mainWindow->satCourant = 0;
     satellitesChanges();
+}
+
+// ---------------------------------------------------------------- orbit model
+
+// 0: Kepler + J2 drift, 1: SGP4/SDP4 for the satellites built from element sets; the states
+// concerned are recomputed at once. Scenario files do not store the choice.
+void ConfDialog::on_comboBox_modeleOrbite_currentIndexChanged(int index)
+{
+    if (loading)
+        return;
+    choisitModeleOrbite(index == 1 ? MODELE_SGP4 : MODELE_KEPLER_J2, mainWindow->satellites);
+    mainWindow->calculeScene(mainWindow->tCourant);
 }
 
 // ---------------------------------------------------------------- precision

@@ -52,6 +52,7 @@ public slots:
     void on_pushButton_selSatcou_clicked();
     void on_pushButton_AddSatsfromTle_clicked();
     void on_pusButton_OterSats_clicked();
+    void on_comboBox_modeleOrbite_currentIndexChanged(int index);
     void on_horizontalSliderPrecision_valueChanged(int value);
     void on_pushButton_concevoirOrbite_clicked();
     void on_comboBox_ephemerides_currentIndexChanged(int index);

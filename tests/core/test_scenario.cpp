@@ -242,7 +242,11 @@ void TestScenario::lecture_data()
     QTest::newRow("creneau 0") << QByteArray("creneau = 0\n") << "creneau" << -1 << 0.0;
     QTest::newRow("periode en jours") << QByteArray("periode = 7\n") << "" << 3 << 7.0;
     QTest::newRow("terrePDV") << QByteArray("terrePDV = 6\n") << "" << 24 << 6.0;
+    QTest::newRow("terrePDV 8") << QByteArray("terrePDV = 8\n") << "terrePDV" << -1 << 0.0;
+    QTest::newRow("terrePDV -1") << QByteArray("terrePDV = -1\n") << "terrePDV" << -1 << 0.0;
     QTest::newRow("clé à deux noms") << QByteArray("gainDist, gainAngle = 2.5\n") << "" << 26 << 2.5;
+    QTest::newRow("gain de distance nul") << QByteArray("gainDist, gainAngle = 0\n") << "gainDist, gainAngle" << -1 << 0.0;
+    QTest::newRow("gain d'angle négatif") << QByteArray("aziScene = -1\n") << "aziScene" << -1 << 0.0;
     QTest::newRow("perspective") << QByteArray("perspective = -12.5\n") << "" << 29 << -12.5;
     QTest::newRow("nombre infini") << QByteArray("decalage = 1e999\n") << "decalage" << -1 << 0.0;
     QTest::newRow("erreur après valeurs")

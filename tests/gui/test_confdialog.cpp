@@ -222,10 +222,10 @@ void TestConfDialog::extensionDuFichierTLE()
     QCOMPARE(titresFichier, QStringList{"Fichier TLE ?"});
     if (accepte) {
         QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 3 tle en tout."))});
-        QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A", "ESSAI B", "ESSAI C"}));
+        QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
     } else {
         QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLE",
-                                            QString::fromUtf8("L'extension du fichier doit être en *.txt ou *.tle !!"))});
+                                            QString::fromUtf8("L'extension du fichier doit être en *.txt, *.tle, *.csv, *.json ou *.xml !!"))});
         QVERIFY(fenetre->listeTLE.isEmpty());
         QVERIFY(!controle<QListView>("listView_AddSats")->model());
     }
@@ -251,7 +251,7 @@ void TestConfDialog::fichierTLEIllisibleNeChangeRien()
     QVERIFY(boites.isEmpty());
     QCOMPARE(titresRapports, QStringList{"ERREUR OPEN"});
     QCOMPARE(fenetre->listeTLE, avant);
-    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A", "ESSAI B", "ESSAI C"}));
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
     QCOMPARE(textesRapports.size(), 1);
     QVERIFY2(textesRapports.first().contains(donnee("pas_de_fichier.txt"))
                  && textesRapports.first().contains("fichier absent"),
@@ -310,7 +310,7 @@ void TestConfDialog::fichierTLESansJeuValideRefuse()
     QVERIFY2(boites.first().second.startsWith(motif.arg(chemin)), qPrintable(boites.first().second));
     QVERIFY(titresRapports.isEmpty());
     QCOMPARE(fenetre->listeTLE, avant);
-    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A", "ESSAI B", "ESSAI C"}));
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
 }
 
 // Names written in Latin-1 (not UTF-8) show their accents, in both lists.
@@ -328,7 +328,7 @@ void TestConfDialog::nomsLatin1()
     copieLatin.close();
     choisitFichier("pushButton_addTLE", copieLatin.fileName());
     const QString ete = QString::fromUtf8("ESSAI ÉTÉ");
-    QCOMPARE(lignesVue("listView_AddSats"), QStringList({ete, ete, "ESSAI C"}));
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList({ete + " (90001)", ete + " (90002)", "ESSAI C (90003)"}));
     selectionne("listView_AddSats", {0});
     clique("pushButton_AddSatsfromTle");
     QCOMPARE(lignesVue("listView_selSats"), QStringList({ete, "Bidon"}));

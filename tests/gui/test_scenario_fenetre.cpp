@@ -1,10 +1,13 @@
 // Scenario files in the running program: the two menu actions with their file questions
 // answered, a set-up made in the real dialogs written and read back, wrong files refused
-// with a box and nothing changed, the acceleration rules, and a file read while PLAY runs.
+// with a box and nothing changed, the acceleration rules, the Earth view's camera read into
+// the shown view and written after the camera keys, and a file read while PLAY runs.
 #include "app/caelora.h"
 #include "app/commandwidget.h"
 #include "app/timedialog.h"
 #include "astro/reperes.h"
+#include "gl/confearthdialog.h"
+#include "gl/terreglwidget.h"
 #include "sky/confdialog.h"
 #include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
@@ -52,6 +55,20 @@ class TestScenarioFenetre : public QObject
     QStringList erreurs;                      // "title|text" of the error boxes
 
     ConfStarsDialog *ciel() { return fenetre->starsView->confDialog; }
+    TerreGLWidget *terre() { return fenetre->terreView; }
+
+    // The Earth view's camera set on the view itself (values its keys cannot reach exactly),
+    // its dialog reloaded as after any change of viewpoint made elsewhere.
+    void regleVueTerre(int pdv, double gainDist, double gainAngle, double azi, double sit)
+    {
+        TerreGLWidget *t = terre();
+        t->terrePDV = pdv;
+        t->gainDist = gainDist;
+        t->gainAngle = gainAngle;
+        t->aziScene = azi;
+        t->sitScene = sit;
+        t->dialogueConf->syncFromView();
+    }
 
     template <typename T>
     static T *controle(QWidget *dialogue, const char *nom)
@@ -100,7 +117,8 @@ class TestScenarioFenetre : public QObject
         QMap<QString, QString> v;
         for (QWidget *d : {static_cast<QWidget *>(fenetre->timeDialog),
                            static_cast<QWidget *>(fenetre->confDialog),
-                           static_cast<QWidget *>(ciel())}) {
+                           static_cast<QWidget *>(ciel()),
+                           static_cast<QWidget *>(terre()->dialogueConf)}) {
             const QString p = d->metaObject()->className() + QString(":");
             for (auto *w : d->findChildren<QAbstractSpinBox *>())
                 v[p + w->objectName()] = w->text();
@@ -161,7 +179,7 @@ class TestScenarioFenetre : public QObject
         coche(controle<QCheckBox>(cs, "checkBox_Planetes"), false);
         coche(controle<QCheckBox>(cs, "checkBox_stellites"), true);
 
-        fenetre->reglagesVueTerre = {6, 0.5, 1.25, -30.5, 12.75};
+        regleVueTerre(6, 0.5, 1.25, -30.5, 12.75);
     }
 
     // Another set-up, again through the controls.
@@ -181,7 +199,33 @@ class TestScenarioFenetre : public QObject
         clique(controle<QRadioButton>(cs, "radioButton_noir"));
         coche(controle<QCheckBox>(cs, "checkBox_Champ"), true);
         coche(controle<QCheckBox>(cs, "checkBox_Lune"), true);
-        fenetre->reglagesVueTerre = {3, 2.0, 0.75, 100.0, -45.0};
+        regleVueTerre(3, 2.0, 0.75, 100.0, -45.0);
+    }
+
+    // A fixed schedule starting 2027 March 20, 6h UT, the Moon on, the satellites off.
+    static QByteArray horaireFixe()
+    {
+        return "tdeb = 2027 3 20 6 0 0\ntfin = 2027 3 21 6 0 0\nperiode = 1\ncreneau = 86400\n"
+               "accel = 1500\nscenar = 0\ndecalage = 0\ndrawLune = 1\ndrawSatellites = 0\n";
+    }
+    // The Earth view's values under their keys: the distance gain under "gainDist, gainAngle",
+    // the angle gain under "aziScene", the azimuth under "sitScene", the elevation under
+    // "perspective"; numbers written whole.
+    static QByteArray cameraTerre(int pdv, double gainDist, double gainAngle, double azi, double sit)
+    {
+        const auto n = [](double x) { return QByteArray::number(x, 'g', 17); };
+        return "terrePDV = " + QByteArray::number(pdv) + "\ngainDist, gainAngle = " + n(gainDist)
+               + "\naziScene = " + n(gainAngle) + "\nsitScene = " + n(azi) + "\nperspective = " + n(sit)
+               + "\n";
+    }
+
+    void montreVueTerre()
+    {
+        terre()->resize(360, 360);
+        action("&Affichage Terre")->trigger();
+        terre()->confDialogSlot();
+        QVERIFY(QTest::qWaitForWindowExposed(terre()));
+        QVERIFY(QTest::qWaitForWindowExposed(terre()->dialogueConf));
     }
 
 private slots:
@@ -250,7 +294,10 @@ private slots:
         const QMap<QString, QString> montre = valeursMontrees();
         const double tdeb = fenetre->tdeb, tfin = fenetre->tfin;
         const double lon = obsLon, lat = obsLat, precision = fenetre->precision;
-        const Caelora::ReglagesVueTerre terre = fenetre->reglagesVueTerre;
+        const TerreGLWidget *t = terre();
+        const int pdv = t->terrePDV;
+        const double gainDist = t->gainDist, gainAngle = t->gainAngle;
+        const double azi = t->aziScene, sit = t->sitScene;
         QCOMPARE(tdeb, (2461222.5 - J2000_JJ) * 86400);  // the set-up did reach the owner
         QCOMPARE(fenetre->starsView->clarte, 1);
 
@@ -262,7 +309,7 @@ private slots:
 
         autreReglage();
         QVERIFY(valeursMontrees() != montre);
-        QVERIFY(fenetre->starsView->clarte == 0 && fenetre->reglagesVueTerre.terrePDV == 3);
+        QVERIFY(fenetre->starsView->clarte == 0 && t->terrePDV == 3);
 
         reponseLecture = nom;
         action("&Lecture Scenario")->trigger();
@@ -287,11 +334,11 @@ private slots:
         QCOMPARE(fenetre->starsView->aziVisee / DEG, -90.0);
         QCOMPARE(fenetre->starsView->clarte, 1);
         QCOMPARE(fenetre->starsView->drawPlanetes, false);
-        QCOMPARE(fenetre->reglagesVueTerre.terrePDV, terre.terrePDV);
-        QCOMPARE(fenetre->reglagesVueTerre.gainDist, terre.gainDist);
-        QCOMPARE(fenetre->reglagesVueTerre.gainAngle, terre.gainAngle);
-        QCOMPARE(fenetre->reglagesVueTerre.aziScene, terre.aziScene);
-        QCOMPARE(fenetre->reglagesVueTerre.sitScene, terre.sitScene);
+        QCOMPARE(t->terrePDV, pdv);
+        QCOMPARE(t->gainDist, gainDist);
+        QCOMPARE(t->gainAngle, gainAngle);
+        QCOMPARE(t->aziScene, azi);
+        QCOMPARE(t->sitScene, sit);
         // restarted at step 0, then shown at the start itself
         QCOMPARE(fenetre->commande->numPas, 0);
         QCOMPARE(fenetre->commande->sliderPas->value(), 0);
@@ -412,7 +459,8 @@ private slots:
         QCOMPARE(fenetre->accel, accel);
         QCOMPARE(obsLon, lon);
         QCOMPARE(obsLat, lat);
-        QCOMPARE(fenetre->reglagesVueTerre.terrePDV, 6);
+        QCOMPARE(terre()->terrePDV, 6);
+        QCOMPARE(terre()->aziScene, -30.5);
         QCOMPARE(fenetre->drawLune, false);  // a switch of the main window, kept
         // the sky view's defaults, shown by its dialog
         StarsWidget *v = fenetre->starsView;
@@ -480,6 +528,120 @@ private slots:
         QTest::mouseClick(fenetre->commande->boutonUnPas, Qt::LeftButton);
         QCOMPARE(fenetre->commande->numPas, 1);
         QVERIFY(std::fabs(fenetre->tCourant - (tdeb + 3600)) < tolSec);
+    }
+
+    // A scenario read while the Earth view is shown: the view takes the viewpoint, gains and
+    // camera angles of the file, its dialog shows the viewpoint, and its picture changes to the
+    // one the dialog and the camera keys give for the same values at the same instant. Read
+    // while the view is hidden, the camera is there when the view is shown.
+    void vueTerreLue()
+    {
+        montreVueTerre();
+        TerreGLWidget *t = terre();
+        ConfEarthDialog *d = t->dialogueConf;
+        auto *liste = controle<QComboBox>(d, "comboBox_PtDeVue");
+
+        // the celestial frame with the camera at rest
+        const QString repos = ecritFichier("terre-repos.scn", horaireFixe() + cameraTerre(2, 1, 1, 0, 0));
+        reponseLecture = repos;
+        action("&Lecture Scenario")->trigger();
+        QVERIFY(erreurs.isEmpty());
+        QCOMPARE(liste->currentIndex(), 2);
+        const QImage avant = t->imageVue();
+
+        // from rest: four Shift+E, three a, eighty Left, thirty Up
+        double gainDist = 1, gainAngle = 1;
+        for (int i = 0; i < 4; ++i)
+            gainDist *= 0.975;
+        for (int i = 0; i < 3; ++i)
+            gainAngle /= 0.975;
+        const QString ecliptique = ecritFichier(
+            "terre-ecliptique.scn", horaireFixe() + cameraTerre(PDV_ECLIPTIQUE, gainDist, gainAngle, -40, 15));
+        reponseLecture = ecliptique;
+        QSignalSpy images(t, &QOpenGLWidget::frameSwapped);
+        action("&Lecture Scenario")->trigger();
+        QVERIFY(erreurs.isEmpty());
+        QCOMPARE(t->terrePDV, int(PDV_ECLIPTIQUE));
+        QCOMPARE(t->gainDist, gainDist);
+        QCOMPARE(t->gainAngle, gainAngle);
+        QCOMPARE(t->aziScene, -40.0);
+        QCOMPARE(t->sitScene, 15.0);
+        QCOMPARE(liste->currentIndex(), int(PDV_ECLIPTIQUE));
+        QCOMPARE(liste->currentText(), QString::fromUtf8("vue Terre du rep. écliptique"));
+        QTRY_VERIFY(images.count() > 0);  // the shown window is repainted
+        const QImage lue = t->imageVue();
+        QVERIFY(lue != avant);
+
+        // the same by hand, from rest at the same instant
+        reponseLecture = repos;
+        action("&Lecture Scenario")->trigger();
+        QCOMPARE(t->imageVue(), avant);
+        liste->setCurrentIndex(PDV_ECLIPTIQUE);
+        QTest::mouseClick(controle<QPushButton>(d, "pushButton_update"), Qt::LeftButton);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(t, Qt::Key_E, Qt::ShiftModifier);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(t, Qt::Key_A);
+        for (int i = 0; i < 80; ++i)
+            QTest::keyClick(t, Qt::Key_Left);
+        for (int i = 0; i < 30; ++i)
+            QTest::keyClick(t, Qt::Key_Up);
+        QCOMPARE(t->terrePDV, int(PDV_ECLIPTIQUE));
+        QCOMPARE(t->imageVue(), lue);
+
+        // the viewpoint kept, the camera only changed: at rest as after Escape, then back
+        reponseLecture = ecritFichier("terre-ecliptique-repos.scn",
+                                      horaireFixe() + cameraTerre(PDV_ECLIPTIQUE, 1, 1, 0, 0));
+        action("&Lecture Scenario")->trigger();
+        const QImage auRepos = t->imageVue();
+        QVERIFY(auRepos != lue);
+        reponseLecture = ecliptique;
+        action("&Lecture Scenario")->trigger();
+        QCOMPARE(t->imageVue(), lue);
+        QTest::keyClick(t, Qt::Key_Escape);
+        QCOMPARE(t->imageVue(), auRepos);
+
+        // read while hidden, then shown
+        reponseLecture = repos;
+        action("&Lecture Scenario")->trigger();
+        t->hide();
+        reponseLecture = ecliptique;
+        action("&Lecture Scenario")->trigger();
+        QVERIFY(erreurs.isEmpty());
+        montreVueTerre();
+        QCOMPARE(liste->currentIndex(), int(PDV_ECLIPTIQUE));
+        QCOMPARE(t->imageVue(), lue);
+    }
+
+    // The camera keys of the Earth view change what a scenario writes: each value under its
+    // own key.
+    void vueTerreEcriteApresLesTouches()
+    {
+        montreVueTerre();
+        TerreGLWidget *t = terre();
+        reponseLecture = ecritFichier("terre-repos.scn", horaireFixe() + cameraTerre(2, 1, 1, 0, 0));
+        action("&Lecture Scenario")->trigger();
+        QTest::keyClick(t, Qt::Key_E, Qt::ShiftModifier);  // gain 0.975
+        QTest::keyClick(t, Qt::Key_A, Qt::ShiftModifier);  // 0.975 x 0.975
+        QTest::keyClick(t, Qt::Key_A, Qt::ShiftModifier);
+        QTest::keyClick(t, Qt::Key_Left);                  // -0.5 degree
+        QTest::keyClick(t, Qt::Key_Down);
+        QTest::keyClick(t, Qt::Key_Down);                  // -1 degree
+        const QString nom = dossier.filePath("terre-touches.scn");
+        reponseEcriture = nom;
+        action("&Ecriture Scenario")->trigger();
+        QVERIFY2(erreurs.isEmpty(), qPrintable(erreurs.join('\n')));
+        t->hide();
+
+        QFile f(nom);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lignes = f.readAll().split('\n');
+        QCOMPARE(lignes.size(), 31);  // 30 lines and the end
+        QCOMPARE(QString::fromUtf8(lignes[24]), QString::fromUtf8("terrePDV = 2 #Point de vue fenêtre Terre"));
+        QCOMPARE(lignes[26], QByteArray("gainDist, gainAngle = 0.975000 #Gain distance visu Terre"));
+        QCOMPARE(lignes[27], QByteArray("aziScene = 0.950625 #Gain angle visu Terre"));
+        QCOMPARE(lignes[28], QByteArray("sitScene = -0.500000 #Azimut scene visu Terre"));
+        QCOMPARE(lignes[29], QByteArray("perspective = -1.000000 #Sit. scene visu scene"));
     }
 
     // Read while PLAY runs (and while the question is open, the clock going on meanwhile):

@@ -1,0 +1,492 @@
+// Element-set files of every form: Alpha-5 two-line sets, OMM records in CSV, JSON and XML,
+// their refusals, and the SGP4 states of the records read.
+#include "astro/rapport.h"
+#include "sat/omm.h"
+#include "sat/sgp4.h"
+#include "sat/twole.h"
+#include "capture_stderr.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QString donnee(const char *nom) { return QStringLiteral(CAELORA_TEST_DATA "/") + QLatin1String(nom); }
+
+QByteArray contenu(const char *nom)
+{
+    QFile f(donnee(nom));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList titresRecus, textesRecus;
+void rapporteurTest(const QString &titre, const QString &texte)
+{
+    titresRecus << titre;
+    textesRecus << texte;
+}
+
+struct Etat {
+    QString nom;
+    double t;
+    double r[3], v[3];
+};
+
+// expected_sgp4.txt: name, minutes, x y z, vx vy vz (tab after the name).
+QList<Etat> etatsAttendus()
+{
+    QList<Etat> etats;
+    for (const QByteArray &ligne : contenu("sgp4/expected_sgp4.txt").split('\n')) {
+        if (ligne.startsWith('#') || ligne.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> parties = ligne.split('\t');
+        if (parties.size() < 4)
+            continue;
+        Etat e;
+        e.nom = QString::fromUtf8(parties[0]);
+        e.t = parties[1].toDouble();
+        const QList<QByteArray> r = parties[2].simplified().split(' ');
+        const QList<QByteArray> v = parties[3].simplified().split(' ');
+        for (int k = 0; k < 3; ++k) {
+            e.r[k] = r.value(k).toDouble();
+            e.v[k] = v.value(k).toDouble();
+        }
+        etats << e;
+    }
+    return etats;
+}
+
+QList<TwoLE *> litFichier(const QString &chemin, int &n)
+{
+    QList<TwoLE *> liste;
+    n = lireFichierElements(QFile::encodeName(chemin).constData(), liste);
+    return liste;
+}
+
+QString ecrit(QTemporaryDir &dir, const char *nom, const QByteArray &texte)
+{
+    const QString chemin = dir.filePath(QLatin1String(nom));
+    QFile f(chemin);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(texte);
+    return chemin;
+}
+
+// A record of omm_sample.json with one key changed (or removed when valeur is null).
+QByteArray jsonModifie(const char *cle, const char *valeur)
+{
+    QByteArray t = contenu("sgp4/omm_sample.json");
+    const int fin = t.indexOf('}');
+    QByteArray premier = t.left(fin + 1).mid(t.indexOf('{'));
+    const QByteArray motif = QByteArray("\"") + cle + "\": ";
+    const int debut = premier.indexOf(motif);
+    const int finLigne = premier.indexOf('\n', debut);
+    if (valeur)
+        premier.replace(debut, finLigne - debut, motif + valeur + ",");
+    else
+        premier.remove(debut, finLigne - debut + 1);
+    return "[" + premier + "]";
+}
+
+} // namespace
+
+class TestOMM : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void numeroPublieEtAlpha5_data();
+    void numeroPublieEtAlpha5();
+    void exposantDeLaTrainee_data();
+    void exposantDeLaTrainee();
+    void formeReconnue_data();
+    void formeReconnue();
+    void alpha5EtJsonDonnentLesEtatsPublies_data();
+    void alpha5EtJsonDonnentLesEtatsPublies();
+    void vanguardEnCsvEtEnXml_data();
+    void vanguardEnCsvEtEnXml();
+    void enregistrementRefuseAvecSaRaison_data();
+    void enregistrementRefuseAvecSaRaison();
+    void fichierQuiNEstPasOMM_data();
+    void fichierQuiNEstPasOMM();
+    void fichierSignaleEtInchange();
+    void entreesMalformeesSansPlantage();
+};
+
+void TestOMM::init()
+{
+    titresRecus.clear();
+    textesRecus.clear();
+}
+
+// Alpha-5: a letter for the two leading digits (A = 10 ... Z = 33, I and O skipped).
+void TestOMM::numeroPublieEtAlpha5_data()
+{
+    QTest::addColumn<QByteArray>("colonnes");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("publie");
+    QTest::newRow("classique") << QByteArray("25544") << 25544 << "25544";
+    QTest::newRow("zeros en tete") << QByteArray("00005") << 5 << "00005";
+    QTest::newRow("99999") << QByteArray("99999") << 99999 << "99999";
+    QTest::newRow("A0000") << QByteArray("A0000") << 100000 << "A0000";
+    QTest::newRow("A0001") << QByteArray("A0001") << 100001 << "A0001";
+    QTest::newRow("H9999 avant I") << QByteArray("H9999") << 179999 << "H9999";
+    QTest::newRow("J0000 apres I") << QByteArray("J0000") << 180000 << "J0000";
+    QTest::newRow("P0000 apres O") << QByteArray("P0000") << 230000 << "P0000";
+    QTest::newRow("T0000") << QByteArray("T0000") << 270000 << "T0000";
+    QTest::newRow("Z9999") << QByteArray("Z9999") << 339999 << "Z9999";
+    // not Alpha-5: decoded as before (no leading number)
+    QTest::newRow("lettre I") << QByteArray("I0001") << 0 << "00000";
+    QTest::newRow("minuscule") << QByteArray("a0001") << 0 << "00000";
+}
+
+void TestOMM::numeroPublieEtAlpha5()
+{
+    QFETCH(QByteArray, colonnes);
+    QFETCH(int, numero);
+    QFETCH(QString, publie);
+    QByteArray l1("1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927");
+    QByteArray l2("2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537");
+    l1.replace(2, 5, colonnes);
+    l2.replace(2, 5, colonnes);
+    TwoLE jeu;
+    jeu.set("X", l1.constData(), l2.constData());
+    QCOMPARE(jeu.numCatalogue, numero);
+    QCOMPARE(numeroPublie(numero), publie);
+}
+
+void TestOMM::exposantDeLaTrainee_data()
+{
+    QTest::addColumn<QByteArray>("champ");
+    QTest::addColumn<double>("bstar");
+    QTest::newRow("exposant negatif") << QByteArray(" 12345-1") << 0.012345;
+    QTest::newRow("exposant positif") << QByteArray(" 12345+1") << 1.2345;
+    QTest::newRow("negatif, exposant positif") << QByteArray("-12345+0") << -0.12345;
+    QTest::newRow("zero") << QByteArray(" 00000+0") << 0.0;
+}
+
+// The drag term keeps the sign of its exponent (SGP4 uses it).
+void TestOMM::exposantDeLaTrainee()
+{
+    QFETCH(QByteArray, champ);
+    QFETCH(double, bstar);
+    QByteArray l1("1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927");
+    l1.replace(53, 8, champ);
+    TwoLE jeu;
+    jeu.set("X", l1.constData(), "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537");
+    QVERIFY(std::fabs(jeu.bstar - bstar) <= 1e-15 * std::fabs(bstar));
+}
+
+void TestOMM::formeReconnue_data()
+{
+    QTest::addColumn<QByteArray>("debut");
+    QTest::addColumn<int>("format");
+    QTest::newRow("deux lignes") << contenu("sgp4/alpha5.tle") << int(FORMAT_TLE);
+    QTest::newRow("csv") << contenu("sgp4/sample_omm.csv") << int(FORMAT_OMM_CSV);
+    QTest::newRow("json") << contenu("sgp4/omm_sample.json") << int(FORMAT_OMM_JSON);
+    QTest::newRow("xml") << contenu("sgp4/sample_omm.xml") << int(FORMAT_OMM_XML);
+    QTest::newRow("json avec BOM et blancs") << QByteArray("\xEF\xBB\xBF \r\n {}") << int(FORMAT_OMM_JSON);
+    QTest::newRow("nom avec virgule") << QByteArray("SAT, A\n1 ...") << int(FORMAT_TLE);
+    QTest::newRow("vide") << QByteArray() << int(FORMAT_TLE);
+}
+
+void TestOMM::formeReconnue()
+{
+    QFETCH(QByteArray, debut);
+    QFETCH(int, format);
+    QCOMPARE(int(detecteFormat(debut)), format);
+}
+
+void TestOMM::alpha5EtJsonDonnentLesEtatsPublies_data()
+{
+    QTest::addColumn<QString>("fichier");
+    QTest::newRow("alpha5.tle") << donnee("sgp4/alpha5.tle");
+    QTest::newRow("omm_sample.json") << donnee("sgp4/omm_sample.json");
+}
+
+// The two files hold the same three sets; each read and propagated gives the published
+// states (printed to 1e-6 km and 1e-9 km/s).
+void TestOMM::alpha5EtJsonDonnentLesEtatsPublies()
+{
+    QFETCH(QString, fichier);
+    int n = 0;
+    const QList<TwoLE *> jeux = litFichier(fichier, n);
+    QCOMPARE(n, 3);
+    const int numeros[3] = {100001, 270000, 339999};
+    const char *const publies[3] = {"A0001", "T0000", "Z9999"};
+    const QList<Etat> attendus = etatsAttendus();
+    QCOMPARE(attendus.size(), 12);
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(QString::fromUtf8(jeux[k]->nom), QStringLiteral("CAELORA TEST %1").arg(k + 1));
+        QCOMPARE(jeux[k]->numCatalogue, numeros[k]);
+        QCOMPARE(libelleJeu(*jeux[k]), QStringLiteral("CAELORA TEST %1 (%2)").arg(k + 1).arg(publies[k]));
+    }
+    QCOMPARE(QByteArray(jeux[0]->designation), QByteArray("98067A"));
+    QCOMPARE(jeux[1]->anneeEpoque, 2026);
+    QVERIFY(std::fabs(jeux[1]->jourAnnee - 349.25) < 1e-9);
+
+    for (const Etat &e : attendus) {
+        const int k = e.nom.right(1).toInt() - 1;
+        PropagateurSGP4 p;
+        QCOMPARE(p.init(elementsDeTLE(*jeux[k])), int(SGP4_OK));
+        double r[3], v[3];
+        QCOMPARE(p.propage(e.t, r, v), int(SGP4_OK));
+        for (int j = 0; j < 3; ++j) {
+            QVERIFY2(std::fabs(r[j] - e.r[j]) <= 1.5e-6,
+                     qPrintable(QStringLiteral("%1 t=%2 r%3 %4 / %5").arg(e.nom).arg(e.t).arg(j).arg(r[j], 0, 'f', 7).arg(e.r[j], 0, 'f', 7)));
+            QVERIFY2(std::fabs(v[j] - e.v[j]) <= 1.5e-9,
+                     qPrintable(QStringLiteral("%1 t=%2 v%3 %4 / %5").arg(e.nom).arg(e.t).arg(j).arg(v[j], 0, 'f', 10).arg(e.v[j], 0, 'f', 10)));
+        }
+    }
+    qDeleteAll(jeux);
+}
+
+void TestOMM::vanguardEnCsvEtEnXml_data()
+{
+    QTest::addColumn<QString>("fichier");
+    QTest::newRow("csv") << donnee("sgp4/sample_omm.csv");
+    QTest::newRow("xml") << donnee("sgp4/sample_omm.xml");
+}
+
+// Every field against the values written in the record; the epoch 2020-10-13T04:52:48.472320
+// is day 287 of 2020 (leap year: 274 days to the end of September) plus 17568.47232 s.
+void TestOMM::vanguardEnCsvEtEnXml()
+{
+    QFETCH(QString, fichier);
+    int n = 0;
+    const QList<TwoLE *> jeux = litFichier(fichier, n);
+    QCOMPARE(n, 1);
+    const TwoLE &j = *jeux[0];
+    QCOMPARE(QByteArray(j.nom), QByteArray("VANGUARD 1"));
+    QCOMPARE(QByteArray(j.designation), QByteArray("58002B"));
+    QCOMPARE(j.numCatalogue, 5);
+    QCOMPARE(j.numJeu, 999);
+    QCOMPARE(j.nbRevolutions, 21814);
+    QCOMPARE(j.anneeEpoque, 2020);
+    QVERIFY(std::fabs(j.jourAnnee - (287.0 + 17568.47232 / 86400.0)) < 1e-11);
+    QCOMPARE(j.mouvMoyen, 10.84869164);
+    QCOMPARE(j.excentricite, 0.1845686);
+    QCOMPARE(j.inclinaison, 34.2443);
+    QCOMPARE(j.ascDroiteNA, 225.5254);
+    QCOMPARE(j.argPerigee, 162.2516);
+    QCOMPARE(j.anomalieMoy, 205.2356);
+    QCOMPARE(j.bstar, -0.22483e-4);
+    QCOMPARE(j.der1MouvMoy, -1.6e-7);
+    QCOMPARE(j.der2MouvMoy, 0.0);
+    QCOMPARE(libelleJeu(j), QStringLiteral("VANGUARD 1 (00005)"));
+    PropagateurSGP4 p;
+    QCOMPARE(p.init(elementsDeTLE(j)), int(SGP4_OK));
+    QVERIFY(!p.profond());  // 132.7 min per revolution: near-Earth branch
+    // at the epoch the distance lies between perigee and apogee of a = (mu / n^2)^(1/3)
+    double r[3], v[3];
+    QCOMPARE(p.propage(0.0, r, v), int(SGP4_OK));
+    const double nRad = 10.84869164 * 2.0 * M_PI / 86400.0;
+    const double a = std::cbrt(398600.8 / (nRad * nRad));
+    const double d = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    QVERIFY(d > a * (1.0 - 0.1845686) - 30.0 && d < a * (1.0 + 0.1845686) + 30.0);
+    qDeleteAll(jeux);
+}
+
+void TestOMM::enregistrementRefuseAvecSaRaison_data()
+{
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("raison");
+    QTest::newRow("json sans MEAN_MOTION") << jsonModifie("MEAN_MOTION", nullptr) << int(FORMAT_OMM_JSON)
+                                           << "champ MEAN_MOTION absent";
+    QTest::newRow("json excentricite texte") << jsonModifie("ECCENTRICITY", "\"abc\"") << int(FORMAT_OMM_JSON)
+                                             << "champ ECCENTRICITY non numérique";
+    QTest::newRow("json BSTAR null") << jsonModifie("BSTAR", "null") << int(FORMAT_OMM_JSON)
+                                     << "champ BSTAR absent";
+    QTest::newRow("json inclinaison objet") << jsonModifie("INCLINATION", "{\"a\": 1}") << int(FORMAT_OMM_JSON)
+                                            << "champ INCLINATION non numérique";
+    QTest::newRow("json numero decimal") << jsonModifie("NORAD_CAT_ID", "12.5") << int(FORMAT_OMM_JSON)
+                                         << "champ NORAD_CAT_ID n'est pas un entier positif";
+    QTest::newRow("json 30 fevrier") << jsonModifie("EPOCH", "\"2026-02-30T00:00:00\"") << int(FORMAT_OMM_JSON)
+                                     << "champ EPOCH n'est pas une date";
+    QTest::newRow("json theorie SGP4-XP") << jsonModifie("MEAN_ELEMENT_THEORY", "\"SGP4-XP\"")
+                                          << int(FORMAT_OMM_JSON) << "MEAN_ELEMENT_THEORY autre que SGP4";
+    QTest::newRow("json infini") << jsonModifie("MEAN_MOTION", "\"inf\"") << int(FORMAT_OMM_JSON)
+                                 << "champ MEAN_MOTION non numérique";
+    QByteArray csv = contenu("sgp4/sample_omm.csv");
+    QTest::newRow("csv champ vide") << QByteArray(csv).replace(",10.84869164,", ",,") << int(FORMAT_OMM_CSV)
+                                    << "champ MEAN_MOTION non numérique";
+    QTest::newRow("csv champ en moins") << QByteArray(csv).replace(",10.84869164,", ",") << int(FORMAT_OMM_CSV)
+                                        << "16 champs pour 17 colonnes";
+    QByteArray xml = contenu("sgp4/sample_omm.xml");
+    QTest::newRow("xml sans ECCENTRICITY")
+        << QByteArray(xml).replace("<ECCENTRICITY>.1845686</ECCENTRICITY>", "") << int(FORMAT_OMM_XML)
+        << "champ ECCENTRICITY absent";
+    QTest::newRow("xml decimale a virgule")
+        << QByteArray(xml).replace("<INCLINATION>34.2443<", "<INCLINATION>34,2443<") << int(FORMAT_OMM_XML)
+        << "champ INCLINATION non numérique";
+}
+
+// The record is refused with its rank, its name and the field at fault; a second, valid
+// record of the same text is still read.
+void TestOMM::enregistrementRefuseAvecSaRaison()
+{
+    QFETCH(QByteArray, texte);
+    QFETCH(int, format);
+    QFETCH(QString, raison);
+    LectureOMM l = lireOMM(texte, FormatElements(format));
+    QVERIFY2(l.erreur.isEmpty(), qPrintable(l.erreur));
+    QCOMPARE(l.jeux.size(), 0);
+    QCOMPARE(l.refus.size(), 1);
+    QVERIFY2(l.refus[0].contains(raison), qPrintable(l.refus[0]));
+    QVERIFY2(l.refus[0].startsWith(QLatin1String("enregistrement 1")), qPrintable(l.refus[0]));
+
+    if (format == FORMAT_OMM_JSON) {
+        QByteArray deux = texte;
+        deux.chop(1);
+        deux += "," + contenu("sgp4/omm_sample.json").mid(1);
+        l = lireOMM(deux, FORMAT_OMM_JSON);
+        QCOMPARE(l.jeux.size(), 3);
+        QCOMPARE(l.refus.size(), 1);
+        qDeleteAll(l.jeux);
+    }
+}
+
+void TestOMM::fichierQuiNEstPasOMM_data()
+{
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("erreur");
+    QTest::newRow("json d'autre chose") << QByteArray("{\"name\": \"x\", \"values\": [1, 2]}")
+                                        << int(FORMAT_OMM_JSON) << "n'est pas au format OMM";
+    QTest::newRow("json tableau vide") << QByteArray("[]") << int(FORMAT_OMM_JSON) << "n'est pas au format OMM";
+    QTest::newRow("json tableau de nombres") << QByteArray("[1, 2, 3]") << int(FORMAT_OMM_JSON)
+                                             << "n'est pas au format OMM";
+    QTest::newRow("json tronque") << contenu("sgp4/omm_sample.json").left(200) << int(FORMAT_OMM_JSON)
+                                  << "JSON illisible";
+    QTest::newRow("xml d'autre chose") << QByteArray("<html><body><p>EPOCH</p></body></html>")
+                                       << int(FORMAT_OMM_XML) << "n'est pas au format OMM";
+    QTest::newRow("xml tronque") << contenu("sgp4/sample_omm.xml").left(300) << int(FORMAT_OMM_XML)
+                                 << "XML illisible";
+    QTest::newRow("csv sans ligne") << QByteArray("OBJECT_NAME,EPOCH,MEAN_MOTION\n") << int(FORMAT_OMM_CSV)
+                                    << "aucun enregistrement OMM";
+}
+
+void TestOMM::fichierQuiNEstPasOMM()
+{
+    QFETCH(QByteArray, texte);
+    QFETCH(int, format);
+    QFETCH(QString, erreur);
+    const LectureOMM l = lireOMM(texte, FormatElements(format));
+    QVERIFY2(l.erreur.contains(erreur), qPrintable(l.erreur));
+    QVERIFY(l.jeux.isEmpty());
+}
+
+// Through the file: the refusal is reported naming the file and the reason, on stderr and
+// in one box; a file refused whole adds nothing to the sets already there.
+void TestOMM::fichierSignaleEtInchange()
+{
+    QTemporaryDir dir;
+    const Rapporteur ancien = installeRapporteur(rapporteurTest);
+    QList<TwoLE *> liste;
+    liste << new TwoLE;
+    {
+        const QString chemin = ecrit(dir, "autre.json", "{\"type\": \"FeatureCollection\"}");
+        CaptureStderr capture;
+        QCOMPARE(lireFichierElements(QFile::encodeName(chemin).constData(), liste), 0);
+        QVERIFY(capture.texte().contains(chemin));
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(titresRecus.size(), 1);
+        QVERIFY(textesRecus[0].contains(chemin));
+        QVERIFY(textesRecus[0].contains(QStringLiteral("n'est pas au format OMM")));
+    }
+    init();
+    {
+        const QByteArray texte = jsonModifie("BSTAR", "\"x\"").chopped(1) + ","
+                                 + contenu("sgp4/omm_sample.json").mid(1);
+        const QString chemin = ecrit(dir, "mixte.json", texte);
+        CaptureStderr capture;
+        QCOMPARE(lireFichierElements(QFile::encodeName(chemin).constData(), liste), 3);
+        QCOMPARE(liste.size(), 4);
+        QVERIFY(capture.texte().contains("champ BSTAR non num"));
+        QCOMPARE(titresRecus.size(), 1);
+        QVERIFY(textesRecus[0].contains(chemin));
+        QVERIFY(textesRecus[0].contains(QStringLiteral("1 enregistrement(s) refusé(s)")));
+    }
+    init();
+    {
+        // a two-line file goes through the two-line reader, whatever its extension
+        const QString chemin = ecrit(dir, "jeux.json", contenu("sgp4/alpha5.tle"));
+        QCOMPARE(lireFichierElements(QFile::encodeName(chemin).constData(), liste), 3);
+        QCOMPARE(liste.last()->numCatalogue, 339999);
+        QVERIFY(titresRecus.isEmpty());
+    }
+    installeRapporteur(ancien);
+    qDeleteAll(liste);
+}
+
+// Random damage to every sample (bytes changed, inserted, removed, cut): the readers never
+// crash, and every record they accept holds finite numbers that the propagator takes or
+// refuses without crashing.
+void TestOMM::entreesMalformeesSansPlantage()
+{
+    QRandomGenerator alea(20261216);
+    const QList<QByteArray> echantillons{contenu("sgp4/omm_sample.json"), contenu("sgp4/sample_omm.xml"),
+                                         contenu("sgp4/sample_omm.csv")};
+    const char speciaux[] = "{}[]<>\",:.-+eE0123456789 \n/&;!?";
+    int acceptes = 0;
+    for (int essai = 0; essai < 3000; ++essai) {
+        QByteArray t = echantillons[essai % 3];
+        const int changements = 1 + int(alea.bounded(8));
+        for (int c = 0; c < changements && !t.isEmpty(); ++c) {
+            const int pos = int(alea.bounded(t.size()));
+            switch (alea.bounded(4)) {
+            case 0: t[pos] = speciaux[alea.bounded(int(sizeof speciaux - 1))]; break;
+            case 1: t.insert(pos, char(alea.bounded(256))); break;
+            case 2: t.remove(pos, 1 + int(alea.bounded(20))); break;
+            default: t.truncate(pos); break;
+            }
+        }
+        const LectureOMM l = lireOMM(t, detecteFormat(t) == FORMAT_TLE ? FORMAT_OMM_CSV : detecteFormat(t));
+        for (TwoLE *j : l.jeux) {
+            ++acceptes;
+            for (double x : {j->jourAnnee, j->mouvMoyen, j->excentricite, j->inclinaison, j->bstar})
+                QVERIFY(std::isfinite(x));
+            QVERIFY(std::strlen(j->nom) < sizeof j->nom);
+            PropagateurSGP4 p;
+            if (p.init(elementsDeTLE(*j)) == SGP4_OK) {
+                double r[3], v[3];
+                p.propage(1440.0, r, v);
+            }
+        }
+        qDeleteAll(l.jeux);
+    }
+    QVERIFY(acceptes > 0);  // the damage left some records whole
+
+    // whole files, two-line sets included: recognised, read or refused, never a crash
+    QTemporaryDir dir;
+    const Rapporteur ancien = installeRapporteur(rapporteurTest);
+    const QList<QByteArray> fichiers{contenu("sgp4/alpha5.tle"), contenu("sgp4/omm_sample.json"),
+                                     contenu("sgp4/sample_omm.xml")};
+    int jeuxLus = 0;
+    for (int essai = 0; essai < 300; ++essai) {
+        QByteArray t = fichiers[essai % 3];
+        for (int c = 0; c < 3; ++c) {
+            const int pos = int(alea.bounded(t.size()));
+            t[pos] = char(alea.bounded(256));
+        }
+        const QString chemin = ecrit(dir, "abime.txt", t);
+        QList<TwoLE *> liste;
+        CaptureStderr capture;
+        const int n = lireFichierElements(QFile::encodeName(chemin).constData(), liste);
+        QCOMPARE(n, liste.size());
+        jeuxLus += n;
+        qDeleteAll(liste);
+    }
+    installeRapporteur(ancien);
+    QVERIFY(jeuxLus > 0);
+}
+
+QTEST_APPLESS_MAIN(TestOMM)
+#include "test_omm.moc"
