@@ -96,10 +96,14 @@ bool champsNumeriques(const char *ligne1, const char *ligne2)
         return colonnesParmi(l, deb, deb, SIGNES) && chiffres(l, deb + 1, deb + 5) && colonnesParmi(l, deb + 6, deb + 6, SIGNES)
                && chiffres(l, deb + 7, deb + 7);
     };
-    const bool ligne1Ok = chiffres(ligne1, 3, 7) && chiffres(ligne1, 21, 23) && chiffres(ligne1, 25, 32)
+    // catalogue number: digits, or an Alpha-5 capital letter (not I or O) and four digits
+    const auto numero = [&](const char *l) {
+        return chiffres(l, 3, 7) || (colonnesParmi(l, 3, 3, "ABCDEFGHJKLMNPQRSTUVWXYZ") && colonnesParmi(l, 4, 7, "0123456789"));
+    };
+    const bool ligne1Ok = numero(ligne1) && chiffres(ligne1, 21, 23) && chiffres(ligne1, 25, 32)
                           && colonnesParmi(ligne1, 34, 34, SIGNES) && chiffres(ligne1, 36, 43) && compact(ligne1, 45)
                           && compact(ligne1, 54) && chiffres(ligne1, 65, 68);
-    const bool ligne2Ok = chiffres(ligne2, 3, 7) && chiffres(ligne2, 9, 11) && chiffres(ligne2, 13, 16)
+    const bool ligne2Ok = numero(ligne2) && chiffres(ligne2, 9, 11) && chiffres(ligne2, 13, 16)
                           && chiffres(ligne2, 18, 20) && chiffres(ligne2, 22, 25) && chiffres(ligne2, 27, 33)
                           && chiffres(ligne2, 35, 37) && chiffres(ligne2, 39, 42) && chiffres(ligne2, 44, 46)
                           && chiffres(ligne2, 48, 51) && chiffres(ligne2, 53, 54) && chiffres(ligne2, 56, 68);
