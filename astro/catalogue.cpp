@@ -104,9 +104,10 @@ bool litLigne(QFile &f, QByteArray *ligne)
     if (!ligne->endsWith('\n') && !f.atEnd()) {
         // an over-long line is no data: skipped a piece at a time, it reads as an empty line
         ligne->clear();
-        while (!f.atEnd()) {
-            const QByteArray reste = f.readLine(LONGUEUR_LUE_MAX);
-            if (reste.isEmpty() || reste.endsWith('\n'))
+        char reste[LONGUEUR_LUE_MAX];
+        for (;;) {
+            const qint64 n = f.readLine(reste, LONGUEUR_LUE_MAX);
+            if (n <= 0 || reste[n - 1] == '\n')
                 break;
         }
     }
