@@ -260,8 +260,11 @@ void TestCatalogue::ligneEnorme()
     QCOMPARE(nbStars, 2);
     QVERIFY(tableEtoiles[12].valid);
     QVERIFY(tableEtoiles[13].valid);
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer keeps freed blocks in quarantine: the peak tells nothing there)
     const long croissanceKo = apres.ru_maxrss - avant.ru_maxrss;
     QVERIFY2(croissanceKo < 32 * 1024, qPrintable(QString::number(croissanceKo)));
+#endif
 }
 
 void TestCatalogue::echecsNoms()

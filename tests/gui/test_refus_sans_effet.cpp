@@ -134,6 +134,7 @@ class TestRefusSansEffet : public QObject
     // set, the second one current, an observer and a schedule of their own.
     void prepare()
     {
+        const int auDepart = fenetre->satellites.size();
         choisit("pushButton_addTLE", donnee("tle_trois.txt"));
         auto *vue = fenetre->confDialog->findChild<QListView *>("listView_AddSats");
         QVERIFY(vue && vue->model());
@@ -141,7 +142,7 @@ class TestRefusSansEffet : public QObject
                           vue->visualRect(vue->model()->index(1, 0)).center());
         QTest::mouseClick(bouton("pushButton_AddSatsfromTle"), Qt::LeftButton);
         choisit("pushButton_addSatFile", ecrit(QStringLiteral("bidon.dat"), bidon()));
-        QCOMPARE(fenetre->satellites.size(), 2);
+        QCOMPARE(fenetre->satellites.size(), auDepart + 2);
         fenetre->satCourant = 1;
         ReglagesScenario r = fenetre->reglagesScenario();
         r.longitude = 0.1;
@@ -266,7 +267,15 @@ void TestRefusSansEffet::scenariosCorrompus()
     QRandomGenerator hasard(GRAINE + 2);
     int refuses = 0;
     for (int essai = 0; essai < ESSAIS_PAR_FICHIER; ++essai) {
-        const QByteArray corrompu = corrompt(valide, hasard);
+        QByteArray corrompu = corrompt(valide, hasard);
+        if (essai % 2) {
+            // most lines spoilt at random only lose their key (and are skipped): spoil a value
+            QList<QByteArray> lignes = valide.split('\n');
+            QByteArray &ligne = lignes[int(hasard.bounded(NB_CLES_SCENARIO))];
+            const int egal = ligne.indexOf('=');
+            ligne = ligne.left(egal + 2) + corrompt(ligne.mid(egal + 2, ligne.indexOf('#') - egal - 3), hasard) + " #";
+            corrompu = lignes.join('\n');
+        }
         const Etat avant = etat();
         const QString essaiChemin = ecrit(QStringLiteral("essai.txt"), corrompu);
         ReglagesScenario attendu = fenetre->reglagesScenario();
