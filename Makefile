@@ -2,8 +2,17 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 XVFB  := xvfb-run -a -s "-screen 0 1600x1200x24"
+# Sanitizer build of the whole project (`make test-asan`) and libFuzzer build (`make fuzz`),
+# each in its own folder; extra cmake arguments (a compiler launcher...) go in CMAKE_ARGS.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+CMAKE_ARGS ?=
+SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: run test build configure deps bench clean
+.PHONY: run test build configure deps bench clean test-asan fuzz fuzz-build
 
 run: build
 	cd $(BUILD) && ./caelora
@@ -23,5 +32,21 @@ deps:
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && $(XVFB) $$b; done
 
+# Whole project with AddressSanitizer and UndefinedBehaviorSanitizer, whole suite under Xvfb.
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAELORA_WERROR=ON -DCAELORA_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) $(XVFB) ctest --output-on-failure -j1
+
+# The libFuzzer targets of the readers, each run FUZZ_SECONDS seconds on its seed corpus
+# (fuzz/corpus/<target>, new inputs kept in $(FUZZ_BUILD)/corpus/<target>).
+fuzz-build:
+	sh scripts/installe-dependances.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCAELORA_FUZZ=ON $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_tous
+
+fuzz: fuzz-build
+	sh scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -45,15 +45,41 @@ QByteArray colonnes(const QByteArray &ligne, int a, int b)
     return ligne.mid(a - 1, b - a + 1);
 }
 
+// Longest line read; a longer one is skipped, never held whole in memory (the files have
+// lines of about 200 bytes).
+constexpr qint64 LONGUEUR_LUE_MAX = 4096;
+
+// A field holds a fixed-point number: blanks, then an optional sign, digits and at most
+// one decimal point, then blanks. No exponent, no "nan" or "inf". Blank is a number (0).
+bool champNumerique(const QByteArray &champ)
+{
+    const QByteArray t = champ.trimmed();
+    int k = 0, points = 0;
+    if (k < t.size() && (t[k] == '+' || t[k] == '-'))
+        ++k;
+    for (; k < t.size(); ++k) {
+        if (t[k] == '.')
+            ++points;
+        else if (t[k] < '0' || t[k] > '9')
+            return false;
+    }
+    return points <= 1;
+}
+
 // Decimal integer of a field, trimmed; 0 when blank or not a number.
 int entier(const QByteArray &champ)
 {
     return champ.trimmed().toInt();
 }
 
-// Floating-point number of a field, trimmed; 0 when blank or not a number.
-double reel(const QByteArray &champ)
+// Number of a field in fixed-point form, trimmed; 0 when blank. A field that is not such a
+// number reads as 0 and sets *illisible.
+double reel(const QByteArray &champ, bool *illisible)
 {
+    if (!champNumerique(champ)) {
+        *illisible = true;
+        return 0.0;
+    }
     return champ.trimmed().toDouble();
 }
 
@@ -74,7 +100,17 @@ bool litLigne(QFile &f, QByteArray *ligne)
 {
     if (f.atEnd())
         return false;
-    *ligne = f.readLine();
+    *ligne = f.readLine(LONGUEUR_LUE_MAX);
+    if (!ligne->endsWith('\n') && !f.atEnd()) {
+        // an over-long line is no data: skipped a piece at a time, it reads as an empty line
+        ligne->clear();
+        char reste[LONGUEUR_LUE_MAX];
+        for (;;) {
+            const qint64 n = f.readLine(reste, LONGUEUR_LUE_MAX);
+            if (n <= 0 || reste[n - 1] == '\n')
+                break;
+        }
+    }
     while (ligne->endsWith('\n') || ligne->endsWith('\r'))
         ligne->chop(1);
     return true;
@@ -116,25 +152,27 @@ bool litEtoile(const QByteArray &ligne)
     copieTexte(e.bayer, sizeof e.bayer, colonnes(ligne, 8, 11).trimmed());
     copieTexte(e.constel, sizeof e.constel, colonnes(ligne, 12, 14).trimmed());
 
-    const double raDeg = (entier(colonnes(ligne, 76, 77)) + entier(colonnes(ligne, 78, 79)) / 60.0
-                          + reel(colonnes(ligne, 80, 83)) / 3600.0) * 15.0;
-    double decDeg = entier(colonnes(ligne, 85, 86)) + entier(colonnes(ligne, 87, 88)) / 60.0
-                    + entier(colonnes(ligne, 89, 90)) / 3600.0;
+    // A star with a number field that is not a fixed-point number (an exponent, "nan",
+    // letters) is kept out of the sky, like one without a position.
+    bool illisible = false;
+    const auto nombre = [&ligne, &illisible](int a, int b) { return reel(colonnes(ligne, a, b), &illisible); };
+    const double raDeg = (nombre(76, 77) + nombre(78, 79) / 60.0 + nombre(80, 83) / 3600.0) * 15.0;
+    double decDeg = nombre(85, 86) + nombre(87, 88) / 60.0 + nombre(89, 90) / 3600.0;
     if (colonnes(ligne, 84, 84) == "-")
         decDeg = -decDeg;
-    e.vmag = reel(colonnes(ligne, 103, 107));
-
-    double muAlpha = 0.0;  // arcsec per year
-    double muDelta = 0.0;
-    if (std::sscanf(colonnes(ligne, 149, 154).constData(), "%lf", &muAlpha) != 1)
-        muAlpha = 0.0;
-    if (std::sscanf(colonnes(ligne, 155, 160).constData(), "%lf", &muDelta) != 1)
-        muDelta = 0.0;
-    placeEtoileJ2000(&e, deg2rad(raDeg), deg2rad(decDeg), muAlpha * ARCSEC_EN_RAD,
-                     muDelta * ARCSEC_EN_RAD);
+    e.vmag = nombre(103, 107);
+    const double muAlpha = nombre(149, 154);  // arcsec per year
+    const double muDelta = nombre(155, 160);
+    // a place off the sphere (24 hours or more, beyond a pole) is no place either
+    const bool horsSphere = !(raDeg >= 0.0 && raDeg < 360.0) || !(std::fabs(decDeg) <= 90.0);
+    if (illisible || horsSphere)
+        placeEtoileJ2000(&e, 0.0, 0.0, 0.0, 0.0);
+    else
+        placeEtoileJ2000(&e, deg2rad(raDeg), deg2rad(decDeg), muAlpha * ARCSEC_EN_RAD,
+                         muDelta * ARCSEC_EN_RAD);
 
     const auto blanc = [&ligne](int c) { return colonnes(ligne, c, c).trimmed().isEmpty(); };
-    e.valid = !blanc(77) && !blanc(79) && !blanc(81);
+    e.valid = !blanc(77) && !blanc(79) && !blanc(81) && !illisible && !horsSphere;
 
     copieTexte(e.desig, sizeof e.desig, designation(e, ligne));
     copieTexte(e.label, sizeof e.label, QByteArray(e.desig) + ':' + QByteArray(e.constel));

@@ -22,7 +22,8 @@ struct Etoile {
     Vec3 uDate;           // place of date handed to the views: uMoyen plus, when the
                           // precision asks for it, the annual aberration; unit vector in Rc
     double pmTotal;       // total proper motion on the sky, rad per Julian year
-    bool valid;           // the catalogue gave a J2000 position; otherwise skipped everywhere
+    bool valid;           // the catalogue gave a J2000 position on the sphere and fixed-point
+                          // numbers in its number columns; otherwise skipped everywhere
 
     // Right ascension (0 to 2 pi) and declination of uDate, worked out when read: the views
     // use uDate alone, so the scene update leaves out an asin and an atan2 per star.
@@ -92,7 +93,8 @@ extern int nbConstellations;   // constellations read
 // back to J2000.0 and every place (epoch, mean, of date) at the J2000 direction.
 void placeEtoileJ2000(Etoile *e, double ra, double dec, double muAlpha, double muDelta);
 
-// Clears the star table, reads the catalogue, then the star names. Returns tableEtoiles,
+// Clears the star table, reads the catalogue, then the star names. In all three files a line
+// longer than 4 KiB is skipped as if empty. Returns tableEtoiles,
 // or nullptr (after an "ERREUR" report) when no catalogue line could be read. A missing or
 // empty names file is reported and leaves the stars without names.
 Etoile *loadStarCatalogue(const QString &cheminCatalogue = QStringLiteral(":/catalogV50"),

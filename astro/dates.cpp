@@ -297,6 +297,8 @@ char *add2date(char *texte, double jours)
         if (texte[i] == '\0')
             return nullptr;
     jul2tdat(tdat, tdat2jul(tdat) + jours);
+    if (tdat[3] == 24)  // the seconds rounded up to the next day: written as its 0h
+        jul2tdat(tdat, tdat2jul(tdat));
     char tampon[DATE_TEXTE_TAILLE];
     const int n = std::snprintf(tampon, sizeof tampon, "%04d:%02d:%02d %02d:%02d:%02d", tdat[0],
                                 tdat[1], tdat[2], tdat[3], tdat[4], tdat[5]);

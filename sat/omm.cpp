@@ -21,6 +21,7 @@ namespace {
 
 constexpr qint64 TAILLE_DETECTION = 4096;            // bytes looked at to recognise the form
 constexpr qint64 TAILLE_FICHIER_MAX = 256ll << 20;   // bytes of an OMM file read at most
+constexpr qint64 TAILLE_MORCEAU = 1 << 20;           // bytes read at a time
 constexpr int REFUS_MONTRES_MAX = 10;                // refusals listed in the message box
 constexpr int NUMERO_ALPHA5_MIN = 100000;
 constexpr int NUMERO_ALPHA5_MAX = 339999;
@@ -442,7 +443,14 @@ int lireFichierElements(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bil
         fichier.close();
         return lireFichierTLE(chemin, liste, bilan);
     }
-    const QByteArray texte = fichier.read(TAILLE_FICHIER_MAX + 1);
+    // read by pieces: a single read would reserve the largest size for any file
+    QByteArray texte;
+    while (texte.size() <= TAILLE_FICHIER_MAX) {
+        const QByteArray morceau = fichier.read(TAILLE_MORCEAU);
+        if (morceau.isEmpty())
+            break;
+        texte += morceau;
+    }
     fichier.close();
 
     const QString nomFichier = QFile::decodeName(chemin);

@@ -31,6 +31,8 @@ constexpr double FACTEUR_DANBY = 0.85;           // starting value of Danby (198
 constexpr double PAS_KEPLER_ADDITION = 1e-2;     // rad, corrections below this: angle addition
 constexpr qint64 TAILLE_FICHIER_ORBITE_MAX = 1 << 16;  // bytes read from an orbit file
 constexpr int NOM_MAX = 79;                      // characters of a satellite name
+// Largest apogee of an orbit file: ten times the mean distance of the Moon (384 400 km).
+constexpr double APOGEE_FICHIER_MAX_M = 10.0 * 384400e3;
 
 // Solves Kepler's equation M = E - e sin E by Newton's method for M reduced to [-pi, pi);
 // writes sin E and cos E. Starts at E = M (or Danby's value for a high eccentricity) and
@@ -341,6 +343,8 @@ int SatGeo::lireFichier(const char *chemin)
             raison = QStringLiteral("la valeur de « %1 » manque").arg(cle);
         else if (entree == 0 && jeton.size() > NOM_MAX)
             raison = QStringLiteral("nom de plus de %1 caractères").arg(NOM_MAX);
+        else if (entree == 0 && jeton.contains('\0'))
+            raison = QStringLiteral("nom contenant un octet nul");
         else if (entree == 0)
             nomLu = jeton;
         else if (!jetonNombre(jeton, valeurs[entree]))
@@ -355,7 +359,20 @@ int SatGeo::lireFichier(const char *chemin)
     const double i = deg2rad(valeurs[2]), omega0 = deg2rad(valeurs[5]), noeud0 = deg2rad(valeurs[3]);
     const double m0 = deg2rad(valeurs[6]), epoque = valeurs[1] * SECONDES_PAR_JOUR;
     QString raison;
-    if (!elementsValides(n, e, {i, omega0, noeud0, m0, epoque}, raison))
+    // The epoch within the dates the calendar converts, the orbit between the Earth's surface
+    // (elementsValides) and ten times the Moon's distance.
+    const double jj = valeurs[1] + JJ2000;
+    if (!(jj >= JJ_MIN_DATES && jj <= JJ_MAX_DATES))
+        raison = QStringLiteral("date hors du domaine des dates (%1 jours de J2000, de %2 à %3)")
+                     .arg(texteNombre(valeurs[1]), texteNombre(JJ_MIN_DATES - JJ2000), texteNombre(JJ_MAX_DATES - JJ2000));
+    else if (elementsValides(n, e, {i, omega0, noeud0, m0, epoque}, raison)
+             && std::cbrt(MU_TERRE / (n * n)) * (1.0 + e) > APOGEE_FICHIER_MAX_M)
+        raison = QStringLiteral("orbite trop grande : apogée à %1 km du centre, au-delà de %2 km "
+                                "(dix fois la distance de la Lune ; %3 tours/jour)")
+                     .arg(std::cbrt(MU_TERRE / (n * n)) * (1.0 + e) / KM_EN_M, 0, 'f', 0)
+                     .arg(APOGEE_FICHIER_MAX_M / KM_EN_M, 0, 'f', 0)
+                     .arg(texteNombre(valeurs[7]));
+    if (!raison.isEmpty())
         return refuse(QStringLiteral("éléments d'orbite du satellite %1 : %2")
                           .arg(nomEnTexte(nomLu.constData()), raison));
     const double ancienP = nPoint, ancienP2 = nPoint2;

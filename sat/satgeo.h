@@ -86,7 +86,10 @@ public:
     int set(const char *nomSat, double n, double e, double i, double omega0, double noeud0,
             double m0, double epoque);
 
-    // Sets the satellite from a satellite orbit file (eight key/value entries).
+    // Sets the satellite from a satellite orbit file (eight key/value entries). The name may
+    // not hold a zero byte, the epoch must lie in the domain of the date library
+    // (JJ_MIN_DATES to JJ_MAX_DATES) and the orbit between the Earth's surface (apogee) and ten
+    // times the Moon's distance (apogee at most 3 844 000 km).
     // Returns 1, or 0 with a message on stderr and the object unchanged.
     int lireFichier(const char *chemin);
 

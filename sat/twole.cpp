@@ -74,6 +74,42 @@ bool colonnesChiffres(const char *ligne, std::initializer_list<int> cols)
     return true;
 }
 
+// Every character of columns deb..fin (from 1, inclusive) is one of `permis`.
+bool colonnesParmi(const char *ligne, int deb, int fin, const char *permis)
+{
+    for (int col = deb; col <= fin; ++col)
+        if (ligne[col - 1] == '\0' || !std::strchr(permis, ligne[col - 1]))
+            return false;
+    return true;
+}
+
+constexpr const char *CHIFFRES_BLANCS = "0123456789 ";
+constexpr const char *SIGNES = "+- ";
+
+// The number fields hold only the characters of their fixed-point or packed exponent form,
+// so that no exponent, "nan" or "inf" is read from them (the points are checked apart).
+bool champsNumeriques(const char *ligne1, const char *ligne2)
+{
+    const auto chiffres = [](const char *l, int deb, int fin) { return colonnesParmi(l, deb, fin, CHIFFRES_BLANCS); };
+    // packed exponent: sign, five mantissa digits, exponent sign, exponent digit
+    const auto compact = [&](const char *l, int deb) {
+        return colonnesParmi(l, deb, deb, SIGNES) && chiffres(l, deb + 1, deb + 5) && colonnesParmi(l, deb + 6, deb + 6, SIGNES)
+               && chiffres(l, deb + 7, deb + 7);
+    };
+    // catalogue number: digits, or an Alpha-5 capital letter (not I or O) and four digits
+    const auto numero = [&](const char *l) {
+        return chiffres(l, 3, 7) || (colonnesParmi(l, 3, 3, "ABCDEFGHJKLMNPQRSTUVWXYZ") && colonnesParmi(l, 4, 7, "0123456789"));
+    };
+    const bool ligne1Ok = numero(ligne1) && chiffres(ligne1, 21, 23) && chiffres(ligne1, 25, 32)
+                          && colonnesParmi(ligne1, 34, 34, SIGNES) && chiffres(ligne1, 36, 43) && compact(ligne1, 45)
+                          && compact(ligne1, 54) && chiffres(ligne1, 65, 68);
+    const bool ligne2Ok = numero(ligne2) && chiffres(ligne2, 9, 11) && chiffres(ligne2, 13, 16)
+                          && chiffres(ligne2, 18, 20) && chiffres(ligne2, 22, 25) && chiffres(ligne2, 27, 33)
+                          && chiffres(ligne2, 35, 37) && chiffres(ligne2, 39, 42) && chiffres(ligne2, 44, 46)
+                          && chiffres(ligne2, 48, 51) && chiffres(ligne2, 53, 54) && chiffres(ligne2, 56, 68);
+    return ligne1Ok && ligne2Ok;
+}
+
 // Only white space after column 69.
 bool finBlanche(const char *ligne)
 {
@@ -253,7 +289,8 @@ int verifTLE(const char *ligne1, const char *ligne2)
                           && colonnesSont(ligne2, {12, 21, 38, 47, 55}, '.')
                           && colonnesChiffres(ligne2, {32, 33, 69});
     const bool memeNumero = std::strncmp(ligne1 + 2, ligne2 + 2, 5) == 0;
-    if (!ligne1Ok || !ligne2Ok || !memeNumero || !finBlanche(ligne1) || !finBlanche(ligne2))
+    if (!ligne1Ok || !ligne2Ok || !memeNumero || !finBlanche(ligne1) || !finBlanche(ligne2)
+        || !champsNumeriques(ligne1, ligne2))
         return 1;
     return 0;
 }

@@ -41,7 +41,8 @@ struct TwoLE {
 };
 
 // Checks the two element lines of a set (line terminators may follow column 69).
-// Returns -1 when a checksum is wrong, 1 when a fixed character or digit is wrong or
+// Returns -1 when a checksum is wrong, 1 when a fixed character or digit is wrong, when a
+// number field holds a character its form does not allow (an exponent, a letter) or
 // when anything but white space follows column 69, 0 when the set is valid.
 int verifTLE(const char *ligne1, const char *ligne2);
 

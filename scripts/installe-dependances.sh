@@ -1,12 +1,19 @@
 #!/bin/sh
 # Installs the Debian packages Caelora needs to build, run and test, and only those missing.
 # Works as root or through sudo; prints what it installs; does nothing when all are present.
+# Usage: installe-dependances.sh [fuzz]
 set -eu
 
 PAQUETS="build-essential cmake pkg-config qtbase5-dev qtbase5-dev-tools \
 libgl1-mesa-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 libbenchmark-dev \
 xvfb xauth x11-utils xdotool imagemagick ffmpeg fonts-dejavu-core locales \
 libnova-dev swetest swe-basic-data"
+
+# With the argument "fuzz": clang and its runtimes (libFuzzer, sanitizers), used only to
+# build the fuzz targets of the readers (`make fuzz`).
+if [ "${1:-}" = "fuzz" ]; then
+    PAQUETS="$PAQUETS clang libclang-rt-dev"
+fi
 
 manquants=""
 for p in $PAQUETS; do

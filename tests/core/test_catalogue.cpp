@@ -2,8 +2,10 @@
 // fixtures for the faults of each file.
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "astro/catalogue.h"
@@ -53,6 +55,8 @@ private slots:
     void etoiles();
     void fixtureEtoiles();
     void echecsCatalogue();
+    void nombresFautifs();
+    void ligneEnorme();
     void echecsNoms();
     void ressourceConstellations();
     void figures();
@@ -206,6 +210,61 @@ void TestCatalogue::echecsCatalogue()
     QCOMPARE(loadStarCatalogue(DONNEES + "catalogue_court.dat"), static_cast<Etoile *>(nullptr));
     QCOMPARE(rapports, QStringList() << "ERREUR|Echec lecture Catalogue étoile V50");
     QCOMPARE(nbStars, 0);
+}
+
+// Number columns holding "nan", "inf" or an exponent (1e308, 1e99), or a declination past
+// the pole: each star is read but kept out of the sky, with finite values; the sound line
+// of HR 12 beside them is read as usual.
+void TestCatalogue::nombresFautifs()
+{
+    QCOMPARE(loadStarCatalogue(DONNEES + "catalogue_nombres_fautifs.dat", DONNEES + "catalogue_noms.txt"),
+             tableEtoiles);
+    QCOMPARE(nbStars, 7);
+    QVERIFY(tableEtoiles[12].valid);
+    QVERIFY(std::fabs(tableEtoiles[12].ra2000 * RAD_EN_DEG - hmsDeg(5, 35, 8.3)) * 3600.0 < tolArcsec);
+    QCOMPARE(tableEtoiles[12].vmag, 2.06);
+    for (int hr = 20; hr <= 25; ++hr) {
+        const Etoile &e = tableEtoiles[hr];
+        QCOMPARE(e.hr, hr);
+        QVERIFY2(!e.valid, qPrintable(QString::number(hr)));
+        for (double x : {e.ra2000, e.dec2000, e.pmRa, e.pmDec, e.pmTotal, e.vmag, e.uEpoch.x, e.uEpoch.y, e.uEpoch.z})
+            QVERIFY2(std::isfinite(x), qPrintable(QString::number(hr)));
+    }
+}
+
+// A line of 300 MB is skipped a piece at a time, never held whole: the stars around it
+// are read and the peak memory of the process grows by far less than the line.
+void TestCatalogue::ligneEnorme()
+{
+    QTemporaryFile f;
+    QVERIFY(f.open());
+    QFile fixture(DONNEES + "catalogue_nombres_fautifs.dat");
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray etoiles = fixture.readAll();
+    const QByteArray ligne12 = etoiles.left(etoiles.indexOf('\n') + 1);
+    QVERIFY(f.write(ligne12) == ligne12.size());
+    const QByteArray morceau(1 << 20, '7');
+    constexpr int MEGAS = 300;
+    for (int k = 0; k < MEGAS; ++k)
+        QVERIFY(f.write(morceau) == morceau.size());
+    QByteArray ligne13 = ligne12;
+    ligne13.replace(0, 4, "  13");
+    QVERIFY(f.write("\n" + ligne13) == ligne13.size() + 1);
+    f.close();
+
+    rusage avant{};
+    getrusage(RUSAGE_SELF, &avant);
+    QCOMPARE(loadStarCatalogue(f.fileName(), DONNEES + "catalogue_noms.txt"), tableEtoiles);
+    rusage apres{};
+    getrusage(RUSAGE_SELF, &apres);
+    QCOMPARE(nbStars, 2);
+    QVERIFY(tableEtoiles[12].valid);
+    QVERIFY(tableEtoiles[13].valid);
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer keeps freed blocks in quarantine: the peak tells nothing there)
+    const long croissanceKo = apres.ru_maxrss - avant.ru_maxrss;
+    QVERIFY2(croissanceKo < 32 * 1024, qPrintable(QString::number(croissanceKo)));
+#endif
 }
 
 void TestCatalogue::echecsNoms()

@@ -341,6 +341,9 @@ void TestDates::ajout_data()
     QTest::newRow("year 0") << QByteArray("0001:01:01 06:30:15") << -1.0 << QByteArray("0000:12:31 06:30:15");
     QTest::newRow("-999") << QByteArray("-999:12:31 00:00:00") << 0.5 << QByteArray("-999:12:31 12:00:00");
     QTest::newRow("9999") << QByteArray("9999:12:30 00:00:00") << 1.0 << QByteArray("9999:12:31 00:00:00");
+    // 23:59:59.6 rounds to the next day's 0h, not to a 24th hour of the same day
+    QTest::newRow("seconds rounded to midnight") << QByteArray("2026:12:16 23:59:59") << 0.6 / 86400
+                                                 << QByteArray("2026:12:17 00:00:00");
 }
 
 void TestDates::ajout()
@@ -361,6 +364,9 @@ void TestDates::ajoutRefuse_data()
     QTest::addColumn<QByteArray>("texte");
     QTest::addColumn<double>("jours");
     QTest::newRow("year 10000") << QByteArray("9999:12:31 12:00:00") << 1.0;
+    // 23:59:59.6 of the last day: rounded, it falls in year 10000 (found by fuzzing, where it
+    // gave "9999:12:31 24:00:00")
+    QTest::newRow("rounded into year 10000") << QByteArray("9999:12:31 23:59:57") << 2.6 / 86400;
     QTest::newRow("year -1000") << QByteArray("-999:01:01 00:00:00") << -1.0;
     QTest::newRow("cut short") << QByteArray("1998:12:31 23:59") << 1.0;
     QTest::newRow("cut short, far days") << QByteArray("1998:12") << 2451545.0;

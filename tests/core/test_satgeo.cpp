@@ -529,6 +529,20 @@ void TestSatGeo::fichierOrbite_data()
         << QString::fromUtf8("Fichier d'orbite %1 refusé : éléments d'orbite du satellite EssaiExc : "
                              "excentricité hors de [0, 1) (1.2).");
     QTest::newRow("fichier absent") << QByteArray("pas_de_fichier.dat") << 0 << "Erreur acces fichier %1";
+    // values out of the physical range: accepted, they gave a NaN state a day later
+    QTest::newRow("date 1e300") << QByteArray("sat_date_1e300.dat") << 0
+        << QString::fromUtf8("Fichier d'orbite %1 refusé : éléments d'orbite du satellite EssaiDate : "
+                             "date hors du domaine des dates (1e+300 jours de J2000, de -2451545.5 à 18548455).");
+    QTest::newRow("mouvement moyen 2.4e134") << QByteArray("sat_mouvement_2.4e134.dat") << 0
+        << QString::fromUtf8("Fichier d'orbite %1 refusé : éléments d'orbite du satellite EssaiMouvement : "
+                             "orbite dans la Terre : apogée à 0 km du centre");
+    // 0.001 rev/day: a = (mu (1000 d)^2 / 4 pi^2)^(1/3) = 4 224 110 km, beyond 3 844 000 km
+    QTest::newRow("orbite au-dela de dix fois la Lune") << QByteArray("sat_trop_loin.dat") << 0
+        << QString::fromUtf8("Fichier d'orbite %1 refusé : éléments d'orbite du satellite EssaiLoin : "
+                             "orbite trop grande : apogée à 4224110 km du centre, au-delà de 3844000 km");
+    // a zero byte made the name read as empty
+    QTest::newRow("nom avec un octet nul") << QByteArray("sat_nom_octet_nul.dat") << 0
+        << QString::fromUtf8("Fichier d'orbite %1 refusé : entrée 1, nom contenant un octet nul.");
     QTest::newRow("une seule ligne, suite ignoree") << QByteArray("sat_une_ligne.dat") << 1 << QString();
 }
 

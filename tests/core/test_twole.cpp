@@ -230,6 +230,18 @@ void TestTwoLE::litUnFichier_data()
     QTest::newRow("ligne de 68 puis ligne courte") << "tle_ligne68.txt" << QStringList{"ESSAI A", "ESSAI C"}
         << QStringList{"Erreur codage TLE satellite ESSAI B"}
         << 2 << QString::fromUtf8("jeu « ESSAI B » : colonnes mal codées");
+    // exponent notation in fixed-point columns: checksum and layout right, the set refused
+    // (otherwise accepted with a derivative of 9e307, an epoch of 1e299 days or a mean
+    // motion of 1e133 rev/day, and a NaN state or one at the Earth's centre a day later)
+    const char *const exposants[][2] = {
+        {"tle_exposant_derivee1.txt", "exposant dans la derivee premiere"},
+        {"tle_exposant_derivee2.txt", "exposant dans la mantisse de la derivee seconde"},
+        {"tle_exposant_epoque.txt", "exposant dans l'epoque"},
+        {"tle_exposant_mouvement.txt", "exposant dans le mouvement moyen"},
+    };
+    for (const auto &cas : exposants)
+        QTest::newRow(cas[1]) << cas[0] << QStringList{} << QStringList{"Erreur codage TLE satellite ESSAI A"}
+                              << 1 << QString::fromUtf8("jeu « ESSAI A » : colonnes mal codées");
     // a file with no complete group of three lines
     QTest::newRow("une ligne") << "sat_une_ligne.dat" << QStringList{} << QStringList{} << 0
         << QString::fromUtf8("moins de trois lignes : aucun jeu complet");
