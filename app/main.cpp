@@ -2,20 +2,16 @@
 #include "app/caelora.h"
 #include "app/rapportgui.h"
 #include "app/rendulot.h"
+#include "gl/outilsgl.h"
 
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <clocale>
 
 int main(int argc, char *argv[])
 {
     // The three-dimensional views draw with the fixed pipeline: ask for a compatibility context.
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    formatGLParDefaut();
 
     // With options the program renders without windows: on a machine without a display it
     // needs none (the Earth view draws through EGL, not through the toolkit's windows).

@@ -7,30 +7,18 @@
 #include <QImage>
 #include <QPainter>
 
-#include "astro/catalogue.h"
-#include "astro/planetes.h"
-#include "astro/reperes.h"
-#include "astro/soleil.h"
 #include "sky/starswidget.h"
+
+#include "ciel_bench.h"
 
 namespace {
 
 StarsWidget *vue = nullptr;
 QImage *image = nullptr;
 
-// 2024-03-01 21:00 UT (UT days from J2000.0), Paris: a winter evening sky.
-constexpr double JOUR_UT = 8826.375;
-constexpr double PRECISION = 0.0001;  // rad, the main window's default
-
 void prepare()
 {
-    if (!loadStarCatalogue() || !loadConstellations())
-        std::exit(1);
-    setObserver(2.35 * DEG_EN_RAD, 48.85 * DEG_EN_RAD);
-    computeSun(JOUR_UT, PRECISION);
-    updateEarthRotation(JOUR_UT, PRECISION);
-    computePlanets(JOUR_UT, PRECISION);
-    updateStars(JOUR_UT, PRECISION);
+    prepareCielParis();
     vue = new StarsWidget(1280, 800, tableEtoiles, tableConstellations, nullptr);
     vue->resize(1280, 800);
     vue->magmin = 8.0;

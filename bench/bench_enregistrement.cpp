@@ -15,19 +15,13 @@
 #include <QTemporaryDir>
 
 #include "app/ecrivainimages.h"
-#include "astro/catalogue.h"
-#include "astro/constantes.h"
-#include "astro/planetes.h"
-#include "astro/reperes.h"
-#include "astro/soleil.h"
 #include "sky/starswidget.h"
+
+#include "ciel_bench.h"
 
 namespace {
 
-// 2024-03-01 21:00 UT (UT days from J2000.0), Paris: a winter evening sky.
-constexpr double JOUR_UT = 8826.375;
-constexpr double PRECISION = 0.0001;  // rad, the main window's default
-constexpr int PAS_PAR_LOT = 25;       // steps per iteration of the step benchmarks: 1 s of clock
+constexpr int PAS_PAR_LOT = 25;  // steps per iteration of the step benchmarks: 1 s of clock
 
 class VueTerreSubstitut : public QOpenGLWidget
 {
@@ -63,13 +57,7 @@ QTemporaryDir *repertoire = nullptr;
 
 void prepare()
 {
-    if (!loadStarCatalogue() || !loadConstellations())
-        std::exit(1);
-    setObserver(2.35 * DEG_EN_RAD, 48.85 * DEG_EN_RAD);
-    computeSun(JOUR_UT, PRECISION);
-    updateEarthRotation(JOUR_UT, PRECISION);
-    computePlanets(JOUR_UT, PRECISION);
-    updateStars(JOUR_UT, PRECISION);
+    prepareCielParis();
     // the main window's sky view with its default settings
     ciel = new StarsWidget(720, 500, tableEtoiles, tableConstellations, nullptr);
     ciel->resize(720, 500);

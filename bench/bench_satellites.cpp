@@ -87,6 +87,18 @@ void ecritFichierTLE(QTemporaryFile &fichier, const std::vector<Elements> &liste
     fichier.flush();
 }
 
+// The timed loop: each iteration brings every satellite to the next scene instant.
+void pasSuccessifs(benchmark::State &state, std::vector<std::unique_ptr<SatGeo>> &satellites)
+{
+    double t = T_DEBUT_S;
+    for (auto _ : state) {
+        t += PAS_S;
+        for (auto &s : satellites)
+            s->etat(t, PRECISION_RAD);
+        benchmark::DoNotOptimize(satellites.back()->position);
+    }
+}
+
 // One scene step: every satellite of the catalogue brought to the next instant.
 void BM_PasDePropagation(benchmark::State &state)
 {
@@ -98,13 +110,7 @@ void BM_PasDePropagation(benchmark::State &state)
                deg2rad(el.noeudDeg), deg2rad(el.mDeg), T_DEBUT_S);
         satellites.push_back(std::move(s));
     }
-    double t = T_DEBUT_S;
-    for (auto _ : state) {
-        t += PAS_S;
-        for (auto &s : satellites)
-            s->etat(t, PRECISION_RAD);
-        benchmark::DoNotOptimize(satellites.back()->position);
-    }
+    pasSuccessifs(state, satellites);
     state.counters["satellites"] = NB_SATELLITES;
 }
 BENCHMARK(BM_PasDePropagation)->Unit(benchmark::kMillisecond);
@@ -170,13 +176,7 @@ void BM_PasDePropagationJeux(benchmark::State &state)
         if (s->setTLE(j))
             satellites.push_back(std::move(s));
     }
-    double t = T_DEBUT_S;
-    for (auto _ : state) {
-        t += PAS_S;
-        for (auto &s : satellites)
-            s->etat(t, PRECISION_RAD);
-        benchmark::DoNotOptimize(satellites.back()->position);
-    }
+    pasSuccessifs(state, satellites);
     int arretes = 0;
     for (auto &s : satellites)
         arretes += s->erreurSGP4 != 0;

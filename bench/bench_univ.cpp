@@ -6,12 +6,12 @@
 
 #include <QApplication>
 #include <QOpenGLContext>
-#include <QSurfaceFormat>
 
 #include "astro/dates.h"
 #include "astro/lune.h"
 #include "astro/planetes.h"
 #include "astro/reperes.h"
+#include "gl/outilsgl.h"
 #include "gl/univglwidget.h"
 
 #include <cstdio>
@@ -65,11 +65,7 @@ BENCHMARK(BM_ImageSystemeSolaire)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    formatGLParDefaut();
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(caelora);  // the built-in textures sit in a static library
     prepare();

@@ -9,13 +9,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QSurfaceFormat>
 #include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/caelora.h"
+#include "gl/outilsgl.h"
 #include "gl/terreglwidget.h"
 #include "gl/vuegl.h"
 
@@ -73,11 +73,7 @@ BENCHMARK(BM_ImageTerre)->DenseRange(0, NB_PDV_TERRE - 1)->UseRealTime()->Unit(b
 
 int main(int argc, char **argv)
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    formatGLParDefaut();
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(caelora);  // the built-in data sit in a static library
     fenetre = new Caelora;

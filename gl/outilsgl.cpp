@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QSurfaceFormat>
 
 #include <GL/glu.h>
 
@@ -27,6 +28,15 @@ AlerteGL installeAlerteGL(AlerteGL alerte)
     const AlerteGL avant = alerteCourante;
     alerteCourante = alerte ? alerte : alerteBoite;
     return avant;
+}
+
+void formatGLParDefaut()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
 }
 
 GLuint chargeTexture(const QString &chemin, GLint filtreMin, GLint filtreMag, GLint enveloppe)

@@ -15,6 +15,10 @@ using AlerteGL = void (*)(const QString &titre, const QString &texte);
 // Installs the alert (nullptr restores the message box); returns the previous one.
 AlerteGL installeAlerteGL(AlerteGL alerte);
 
+// Asks every later OpenGL context for the compatibility profile (the views draw with the fixed
+// pipeline) and a 24-bit depth buffer. To be called before the application object is made.
+void formatGLParDefaut();
+
 // Texture from the image at `chemin` (file or resource, format guessed from the content),
 // with the given minification and magnification filters and wrap mode (s and t), texture
 // environment "modulate". One pixel high: a one-dimensional texture, otherwise

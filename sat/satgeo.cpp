@@ -469,6 +469,21 @@ void SatGeo::etatKepler(double t, const Mat3 &rotTerre, double angleTerre)
 
 // ---------------------------------------------------------------- further constructions
 
+// set() with no drag terms (nPoint, nPoint2 zero); the satellite keeps its own when the
+// elements are refused.
+static int setSansTrainee(SatGeo &sat, const char *nomSat, double n, double e, double i, double w,
+                          double noeud0, double m0, double epoque)
+{
+    const double ancienP = sat.nPoint, ancienP2 = sat.nPoint2;
+    sat.nPoint = 0.0;
+    sat.nPoint2 = 0.0;
+    if (sat.set(nomSat, n, e, i, w, noeud0, m0, epoque))
+        return 1;
+    sat.nPoint = ancienP;
+    sat.nPoint2 = ancienP2;
+    return 0;
+}
+
 // Quasi-circular parameters: e and w from (e cos w, e sin w), the mean anomaly from the true
 // anomaly u0 - w through the eccentric anomaly.
 int SatGeo::setCirculaire(double a, double h, double k, double i, double noeud0, double u0, double epoque,
@@ -486,14 +501,7 @@ int SatGeo::setCirculaire(double a, double h, double k, double i, double noeud0,
                                     (std::cos(v) + e) / unPlusECosV);
         m0 = E - e * std::sin(E);
     }
-    const double ancienP = nPoint, ancienP2 = nPoint2;
-    nPoint = 0.0;
-    nPoint2 = 0.0;
-    if (set(nomSat, n, e, i, w, noeud0, m0, epoque))
-        return 1;
-    nPoint = ancienP;
-    nPoint2 = ancienP2;
-    return 0;
+    return setSansTrainee(*this, nomSat, n, e, i, w, noeud0, m0, epoque);
 }
 
 // Position and velocity to elements. The eccentricity comes from its two components
@@ -551,14 +559,7 @@ int SatGeo::setPosVit(const char *nomSat, double epoque, const Vec3 &R, const Ve
         m0 = std::atan2(sinU, cosU);
         w = 0.0;
     }
-    const double ancienP = nPoint, ancienP2 = nPoint2;
-    nPoint = 0.0;
-    nPoint2 = 0.0;
-    if (set(nomSat, n, e, i, w, noeud0, m0, epoque))
-        return 1;
-    nPoint = ancienP;
-    nPoint2 = ancienP2;
-    return 0;
+    return setSansTrainee(*this, nomSat, n, e, i, w, noeud0, m0, epoque);
 }
 
 // Sun-synchronism of a circular orbit of mean motion n: cos i = -(m / n)^(7/3). The mean

@@ -98,38 +98,21 @@ bool etatFini(const SatGeo &s)
     return true;
 }
 
-// Redirects the standard output stream into a temporary file while it lives.
-class CaptureStdout
+// The six element columns shared by several tables: rev/day, eccentricity and degrees.
+static void colonnesOrbite()
 {
-public:
-    CaptureStdout()
-    {
-        fichier.open();
-        std::fflush(stdout);
-        sauve = dup(1);
-        dup2(fichier.handle(), 1);
-    }
-    ~CaptureStdout() { texte(); }
-    CaptureStdout(const CaptureStdout &) = delete;
-    CaptureStdout &operator=(const CaptureStdout &) = delete;
-    QString texte()
-    {
-        if (sauve >= 0) {
-            std::fflush(stdout);
-            dup2(sauve, 1);
-            close(sauve);
-            sauve = -1;
-            fichier.seek(0);
-            capture = QString::fromUtf8(fichier.readAll());
-        }
-        return capture;
-    }
+    for (const char *nom : {"tours", "e", "iDeg", "noeudDeg", "perigeeDeg", "mDeg"})
+        QTest::addColumn<double>(nom);
+}
 
-private:
-    QTemporaryFile fichier;
-    int sauve = -1;
-    QString capture;
-};
+// Reads the columns of colonnesOrbite() into locals of the same names.
+#define LIRE_ORBITE()                                                                                       \
+    QFETCH(double, tours);                                                                                  \
+    QFETCH(double, e);                                                                                      \
+    QFETCH(double, iDeg);                                                                                   \
+    QFETCH(double, noeudDeg);                                                                               \
+    QFETCH(double, perigeeDeg);                                                                             \
+    QFETCH(double, mDeg)
 
 // Elements in the units of an element set: rev/day, degrees, rev/day^2 and rev/day^3.
 struct ElementsSGP {
@@ -357,12 +340,7 @@ void TestSatGeo::cycleDeRepetition()
 
 void TestSatGeo::etatContreDeuxCorps_data()
 {
-    QTest::addColumn<double>("tours");
-    QTest::addColumn<double>("e");
-    QTest::addColumn<double>("iDeg");
-    QTest::addColumn<double>("noeudDeg");
-    QTest::addColumn<double>("perigeeDeg");
-    QTest::addColumn<double>("mDeg");
+    colonnesOrbite();
     QTest::addColumn<double>("dt");
     QTest::newRow("LEO presque circulaire, +3 h") << 15.5 << 0.0007 << 51.64 << 247.46 << 130.54 << 325.03 << 10800.0;
     QTest::newRow("excentrique 0.1, -5 h") << 11.0 << 0.1 << 30.0 << 300.0 << 45.0 << 200.0 << -18000.0;
@@ -374,12 +352,7 @@ void TestSatGeo::etatContreDeuxCorps_data()
 // State at t0 + dt against the independent two-body computation with secular J2 drift.
 void TestSatGeo::etatContreDeuxCorps()
 {
-    QFETCH(double, tours);
-    QFETCH(double, e);
-    QFETCH(double, iDeg);
-    QFETCH(double, noeudDeg);
-    QFETCH(double, perigeeDeg);
-    QFETCH(double, mDeg);
+    LIRE_ORBITE();
     QFETCH(double, dt);
     const double tolM = 1e-3, tolMS = 1e-6, tolRad = 1e-6;
     const double t0 = 2.5e8;  // s from J2000.0 (2007 Dec 3)
@@ -694,12 +667,7 @@ void TestSatGeo::quasiCirculaire()
 
 void TestSatGeo::positionVitesseAllerRetour_data()
 {
-    QTest::addColumn<double>("tours");
-    QTest::addColumn<double>("e");
-    QTest::addColumn<double>("iDeg");
-    QTest::addColumn<double>("noeudDeg");
-    QTest::addColumn<double>("perigeeDeg");
-    QTest::addColumn<double>("mDeg");
+    colonnesOrbite();
     QTest::addColumn<double>("dt");
     QTest::newRow("LEO circulaire polaire") << 15.2 << 0.0 << 90.0 << 20.0 << 0.0 << 33.0 << 3600.0;
     QTest::newRow("LEO 51.6 deg") << 15.5 << 0.0007 << 51.64 << 247.46 << 130.54 << 325.03 << -7200.0;
@@ -715,12 +683,7 @@ void TestSatGeo::positionVitesseAllerRetour_data()
 // instant (a, e, i, node, perigee, mean anomaly modulo 2 pi) and the same state, to rounding.
 void TestSatGeo::positionVitesseAllerRetour()
 {
-    QFETCH(double, tours);
-    QFETCH(double, e);
-    QFETCH(double, iDeg);
-    QFETCH(double, noeudDeg);
-    QFETCH(double, perigeeDeg);
-    QFETCH(double, mDeg);
+    LIRE_ORBITE();
     QFETCH(double, dt);
     const double tolRelatif = 1e-11, tolExc = 1e-12, tolRad = 1e-10, tolM = 1e-4, tolMS = 1e-7;
     const double t0 = 1.0e7;
@@ -947,12 +910,7 @@ void TestSatGeo::heliosynchroneRefuse()
 
 void TestSatGeo::etatSGPContreRapport_data()
 {
-    QTest::addColumn<double>("tours");
-    QTest::addColumn<double>("e");
-    QTest::addColumn<double>("iDeg");
-    QTest::addColumn<double>("noeudDeg");
-    QTest::addColumn<double>("perigeeDeg");
-    QTest::addColumn<double>("mDeg");
+    colonnesOrbite();
     QTest::addColumn<double>("nPoint");
     QTest::addColumn<double>("nPoint2");
     QTest::addColumn<double>("tMin");
@@ -975,12 +933,7 @@ void TestSatGeo::etatSGPContreRapport_data()
 
 void TestSatGeo::etatSGPContreRapport()
 {
-    QFETCH(double, tours);
-    QFETCH(double, e);
-    QFETCH(double, iDeg);
-    QFETCH(double, noeudDeg);
-    QFETCH(double, perigeeDeg);
-    QFETCH(double, mDeg);
+    LIRE_ORBITE();
     QFETCH(double, nPoint);
     QFETCH(double, nPoint2);
     QFETCH(double, tMin);

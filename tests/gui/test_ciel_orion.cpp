@@ -30,6 +30,7 @@
 #include "sat/satgeo.h"
 #include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
+#include "essai_ihm.h"
 
 namespace {
 
@@ -136,27 +137,6 @@ bool centreDisque(const QImage &im, const QPointF &p, QPointF *centre)
     *centre = QPointF(sx / n, sy / n);
     return true;
 }
-
-QAction *action(QWidget *w, const QString &texte)
-{
-    for (QAction *a : w->actions())
-        if (a->text() == texte)
-            return a;
-    return nullptr;
-}
-
-// Counts the paint events of a widget.
-class CompteurPeinture : public QObject
-{
-public:
-    int n = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++n;
-        return false;
-    }
-};
 
 } // namespace
 

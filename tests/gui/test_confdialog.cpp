@@ -8,6 +8,7 @@
 #include "sat/satgeo.h"
 #include "sat/twole.h"
 #include "sky/confdialog.h"
+#include "essai_ihm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,13 +58,7 @@ class TestConfDialog : public QObject
     QString reponseFichier;     // name the "user" chooses
 
     template <class W>
-    W *controle(const char *nom)
-    {
-        W *w = dialogue->findChild<W *>(nom);
-        if (!w)
-            qFatal("control %s not found", nom);
-        return w;
-    }
+    W *controle(const char *nom) { return controleDans<W>(dialogue, nom); }
     void clique(const char *nom) { QTest::mouseClick(controle<QPushButton>(nom), Qt::LeftButton); }
     // Answers the next file question with nom, then presses the button.
     void choisitFichier(const char *bouton, const QString &nom)
@@ -116,13 +111,7 @@ private slots:
         // A French desktop: positions are still typed and shown with a point.
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         installeRapporteur(rapporteurTest);
-        connect(&gardien, &QTimer::timeout, this, [this] {
-            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boites << Boite(m->windowTitle(), m->text());
-                m->done(QMessageBox::Ok);
-            }
-        });
-        gardien.start(20);
+        fermeBoites(gardien, this, [this](QMessageBox *m) { boites << Boite(m->windowTitle(), m->text()); });
     }
     void init()
     {

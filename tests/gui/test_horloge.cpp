@@ -6,6 +6,7 @@
 #include "app/commandwidget.h"
 #include "app/timedialog.h"
 #include "astro/reperes.h"
+#include "essai_ihm.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -35,19 +36,10 @@ class TestHorloge : public QObject
     TimeDialog *dialogue = nullptr;
 
     template <class W>
-    W *controle(const QString &nom)
-    {
-        W *w = dialogue->findChild<W *>(nom);
-        if (!w)
-            qFatal("control %s not found", qPrintable(nom));
-        return w;
-    }
+    W *controle(const QString &nom) { return controleDans<W>(dialogue, nom); }
     void tape(const QString &nom, const QString &texte)
     {
-        auto *spin = controle<QAbstractSpinBox>(nom);
-        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(spin, texte);
-        QTest::keyClick(spin, Qt::Key_Enter);
+        tapeDansSpin(controle<QAbstractSpinBox>(nom), texte);
     }
     void clique(const QString &nom) { QTest::mouseClick(controle<QPushButton>(nom), Qt::LeftButton); }
     QString texte(const QString &nom) { return controle<QLabel>(nom)->text(); }

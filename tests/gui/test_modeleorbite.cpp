@@ -10,6 +10,7 @@
 #include "sat/sgp4.h"
 #include "sat/twole.h"
 #include "sky/confdialog.h"
+#include "essai_ihm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,13 +51,7 @@ class TestModeleOrbite : public QObject
     QString reponseFichier;
 
     template <class W>
-    W *controle(const char *nom)
-    {
-        W *w = dialogue->findChild<W *>(nom);
-        if (!w)
-            qFatal("control %s not found", nom);
-        return w;
-    }
+    W *controle(const char *nom) { return controleDans<W>(dialogue, nom); }
     void charge(const QString &chemin)
     {
         reponseFichier = chemin;
@@ -96,13 +91,7 @@ private slots:
     void initTestCase()
     {
         installeRapporteur(rapporteurTest);
-        connect(&gardien, &QTimer::timeout, this, [this] {
-            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boites << Boite(m->windowTitle(), m->text());
-                m->done(QMessageBox::Ok);
-            }
-        });
-        gardien.start(20);
+        fermeBoites(gardien, this, [this](QMessageBox *m) { boites << Boite(m->windowTitle(), m->text()); });
     }
     void init()
     {

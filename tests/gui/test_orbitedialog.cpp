@@ -8,6 +8,7 @@
 #include "sat/satgeo.h"
 #include "sky/confdialog.h"
 #include "sky/orbitedialog.h"
+#include "essai_ihm.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -49,13 +50,7 @@ class TestOrbiteDialog : public QObject
     QStringList boites;
 
     template <class W>
-    W *controle(const char *nom)
-    {
-        W *w = dialogue->findChild<W *>(nom);
-        if (!w)
-            qFatal("control %s not found", nom);
-        return w;
-    }
+    W *controle(const char *nom) { return controleDans<W>(dialogue, nom); }
     // Replaces the text of a field as a user does: select all, type.
     void tape(const char *nom, const QString &texte)
     {
@@ -98,13 +93,7 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         installeRapporteur(rapporteurTest);
-        connect(&gardien, &QTimer::timeout, this, [this] {
-            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boites << m->windowTitle() + " : " + m->text();
-                m->done(QMessageBox::Ok);
-            }
-        });
-        gardien.start(20);
+        fermeBoites(gardien, this, [this](QMessageBox *m) { boites << m->windowTitle() + " : " + m->text(); });
     }
     void init()
     {

@@ -7,28 +7,22 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 
 #include <GL/glu.h>
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "gl/outilsgl.h"
 #include "gl/vuegl.h"
+#include "essai_gl.h"
 
 namespace {
 
 constexpr int COTE_PX = 200;      // the test window is square
 constexpr double tolPx = 1.5;     // pixels, edge of a rendered disc
-
-// Alerts recorded in place of the message box.
-QStringList alertes;
-void noteAlerte(const QString &titre, const QString &texte)
-{
-    alertes << titre + " | " + texte;
-}
 
 // A view whose scene is given by the test. Its camera: no rotation unless `rotationY`
 // (degrees about y) is set; champBase and distBase are the test's.
@@ -130,7 +124,7 @@ private slots:
 private:
     VueEssai *vue = nullptr;
     QTemporaryDir dossier;
-    AlerteGL alerteAvant = nullptr;
+    std::optional<EcouteAlertes> ecoute;
 
     // Shows the view and renders one frame; the context is current afterwards.
     QImage rendu()
@@ -149,8 +143,7 @@ private:
 
 void TestOutilsGL::init()
 {
-    alertes.clear();
-    alerteAvant = installeAlerteGL(noteAlerte);
+    ecoute.emplace();
     vue = new VueEssai;
 }
 
@@ -158,7 +151,7 @@ void TestOutilsGL::cleanup()
 {
     delete vue;
     vue = nullptr;
-    installeAlerteGL(alerteAvant);
+    ecoute.reset();
 }
 
 // A 3 x 2 picture, top row red green blue, bottom row white black yellow: the first row of
@@ -502,14 +495,7 @@ void TestOutilsGL::sauveImage()
 
 int main(int argc, char *argv[])
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
-    QApplication application(argc, argv);
-    TestOutilsGL essai;
-    return QTest::qExec(&essai, argc, argv);
+    return lanceEssaiGL<TestOutilsGL>(argc, argv);
 }
 
 #include "test_outilsgl.moc"

@@ -9,6 +9,7 @@
 #include "sat/satgeo.h"
 #include "sat/twole.h"
 #include "sky/confdialog.h"
+#include "essai_ihm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,25 +160,14 @@ class TestRefusSansEffet : public QObject
             qFatal("no sample orbit");
         return f.readAll();
     }
-    QAction *action(const QString &texte)
-    {
-        for (QAction *a : fenetre->actions())
-            if (a->text() == texte)
-                return a;
-        qFatal("action %s missing", qPrintable(texte));
-        return nullptr;
-    }
+    QAction *action(const QString &texte) { return ::action(fenetre.get(), texte); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(dossier.isValid());
         installeRapporteur(rapporteurMuet);
-        connect(&gardien, &QTimer::timeout, this, [] {
-            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-                m->done(QMessageBox::Ok);
-        });
-        gardien.start(10);
+        fermeBoites(gardien, this, nullptr, 10);
     }
     void init()
     {

@@ -12,6 +12,7 @@
 #include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
 #include "tests/core/capture_stderr.h"
+#include "essai_ihm.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -79,14 +80,7 @@ class TestScenarioFenetre : public QObject
         return w;
     }
 
-    QAction *action(const QString &texte)
-    {
-        for (QAction *a : fenetre->actions())
-            if (a->text() == texte)
-                return a;
-        qFatal("action %s missing", qPrintable(texte));
-        return nullptr;
-    }
+    QAction *action(const QString &texte) { return ::action(fenetre, texte); }
 
     // Types a number in a spin box as a user would (in the interface's locale), then Enter.
     static void tape(QAbstractSpinBox *spin, double valeur)

@@ -12,7 +12,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 
 #include <GL/glu.h>
@@ -26,6 +25,8 @@
 #include "sat/satgeo.h"
 #include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
+#include "essai_gl.h"
+#include "essai_ihm.h"
 
 namespace {
 
@@ -36,19 +37,6 @@ constexpr double RT_M = 6378136.6;
 const char *const AIDE_TERRE =
     "<h4>Action touches clavier :</h4><ul><li>Flèches haut/bas : Rotation en site.</li><li>Flèches droite/gauche : Rotation en azimut.</li><li>Lettre E/e : Eloignement ou rapprochement.</li><<li>Echappement : Retour point de vue initial.</li></ul><h4>Menu contextuel :</h4><ul><li>Configuration :<br/>Affiche une boite de dialogue permettant de sélectionner divers points de vue.</li><li>Sauve Image :<br/>Permet de sauvegarder la vue de la fenêtre en image jpeg.</li><li>Help :<br/>Affiche cette aide.</li></ul>";
 
-// Counts the paint events a widget receives.
-class CompteurPeinture : public QObject
-{
-public:
-    int n = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++n;
-        return false;
-    }
-};
-
 // The Earth view with its resize reachable: a window manager may refuse a height of 0.
 class TerreEssai : public TerreGLWidget
 {
@@ -56,14 +44,6 @@ public:
     using TerreGLWidget::TerreGLWidget;
     using TerreGLWidget::resizeGL;
 };
-
-QAction *action(QWidget *w, const QString &texte)
-{
-    for (QAction *a : w->actions())
-        if (a->text() == texte)
-            return a;
-    return nullptr;
-}
 
 } // namespace
 
@@ -518,15 +498,7 @@ void TestTerre::fermetures()
 
 int main(int argc, char *argv[])
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
-    QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    TestTerre essai;
-    return QTest::qExec(&essai, argc, argv);
+    return lanceEssaiGL<TestTerre>(argc, argv, false);
 }
 
 #include "test_terre.moc"

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QImage>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 
 #include <GL/glu.h>
@@ -22,6 +21,7 @@
 #include "gl/terreglwidget.h"
 #include "gl/vuegl.h"
 #include "sat/satgeo.h"
+#include "essai_gl.h"
 
 namespace {
 
@@ -152,12 +152,6 @@ QRgb moyenne(const QImage &im, int x, int y, int k)
             ++n;
         }
     return qRgb(int(r / n + 0.5), int(g / n + 0.5), int(b / n + 0.5));
-}
-
-QStringList alertes;
-void noteAlerte(const QString &titre, const QString &texte)
-{
-    alertes << titre + " | " + texte;
 }
 
 // The satellite model alone, lit from the camera with no specular or ambient light, so that
@@ -657,12 +651,7 @@ void TestTerreRendu::systemeTerreLune()
 // rest drawn; later frames raise no further alert.
 void TestTerreRendu::textureIllisible()
 {
-    alertes.clear();
-    const AlerteGL avant = installeAlerteGL(noteAlerte);
-    struct Restaure {
-        AlerteGL a;
-        ~Restaure() { installeAlerteGL(a); }
-    } restaure{avant};
+    EcouteAlertes ecoute;
     TerreGLWidget v(m);
     v.cheminTerre = QStringLiteral(":/pas/de/terre");
     montre(&v);
@@ -684,14 +673,7 @@ void TestTerreRendu::textureIllisible()
 
 int main(int argc, char *argv[])
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
-    QApplication application(argc, argv);
-    TestTerreRendu essai;
-    return QTest::qExec(&essai, argc, argv);
+    return lanceEssaiGL<TestTerreRendu>(argc, argv);
 }
 
 #include "test_terre_rendu.moc"

@@ -10,10 +10,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <optional>
 
 #include "app/caelora.h"
 #include "astro/dates.h"
@@ -22,6 +22,7 @@
 #include "astro/reperes.h"
 #include "gl/outilsgl.h"
 #include "gl/univglwidget.h"
+#include "essai_gl.h"
 
 namespace {
 
@@ -214,12 +215,6 @@ QColor moyenne(const QImage &image, int x, int y, int k)
     return QColor(int(r / n), int(g / n), int(b / n));
 }
 
-QStringList alertes;
-void noteAlerte(const QString &titre, const QString &texte)
-{
-    alertes << titre + " | " + texte;
-}
-
 // The view with its resize reachable (a window manager may refuse a top-level window of
 // height 0) and its drawings counted.
 class VueUniv : public UnivGLWidget
@@ -268,7 +263,7 @@ private slots:
 
 private:
     VueUniv *vue = nullptr;
-    AlerteGL alerteAvant = nullptr;
+    std::optional<EcouteAlertes> ecoute;
     QTemporaryDir dossier;
 
     QImage rendu()
@@ -306,8 +301,7 @@ void TestUniv::initTestCase()
 
 void TestUniv::init()
 {
-    alertes.clear();
-    alerteAvant = installeAlerteGL(noteAlerte);
+    ecoute.emplace();
     vue = new VueUniv;
 }
 
@@ -315,7 +309,7 @@ void TestUniv::cleanup()
 {
     delete vue;
     vue = nullptr;
-    installeAlerteGL(alerteAvant);
+    ecoute.reset();
 }
 
 // The places solved here against Meeus's examples 32.a and 33.a (VSOP87, 1992 Dec 20 0h TD):
@@ -732,14 +726,7 @@ void TestUniv::fenetrePrincipale()
 
 int main(int argc, char *argv[])
 {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
-    QApplication application(argc, argv);
-    TestUniv essai;
-    return QTest::qExec(&essai, argc, argv);
+    return lanceEssaiGL<TestUniv>(argc, argv);
 }
 
 #include "test_univ.moc"
