@@ -323,24 +323,8 @@ void TerreGLWidget::closeEvent(QCloseEvent *event)
 
 void TerreGLWidget::initializeGL()
 {
-    glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-    glEnable(GL_DEPTH_TEST);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-
-    const GLfloat ambiante[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat speculaire[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const GLfloat ambianteGlobale[4] = {0.1f, 0.1f, 0.1f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambiante);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, speculaire);
-    glEnable(GL_LIGHT0);
+    initialiseEtatCommun();
     glEnable(GL_COLOR_MATERIAL);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambianteGlobale);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    glShadeModel(GL_SMOOTH);
 
     listeTerre = creeListeSphereTexturee(GLfloat(TERRE_RAYON_EQ_M), TRANCHES_TERRE, cheminTerre);
     listeLune = creeListeSphereTexturee(GLfloat(LUNE_RAYON_M), TRANCHES_LUNE, cheminLune);

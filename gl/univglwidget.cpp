@@ -109,23 +109,7 @@ UnivGLWidget::UnivGLWidget(Caelora *fenetrePrincipale)
 
 void UnivGLWidget::initializeGL()
 {
-    glClearColor(0.05f, 0.05f, 0.05f, 1.0f);
-    glEnable(GL_DEPTH_TEST);
-    glFrontFace(GL_CCW);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-
-    const GLfloat ambiante[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat speculaire[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambiante);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, speculaire);
-    glEnable(GL_LIGHT0);
-    const GLfloat ambianteGlobale[4] = {0.1f, 0.1f, 0.1f, 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambianteGlobale);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    glShadeModel(GL_SMOOTH);
+    initialiseEtatCommun();
 
     const int ordre[NB_CORPS] = {Soleil, Lune, Mercure, Venus, Terre, Mars, Jupiter, Saturne,
                                  Uranus, Neptune};

@@ -91,6 +91,10 @@ protected:
     virtual void placeCamera() = 0;
     virtual void dessineScene() = 0;
 
+    // The state both views start from: dark grey background, depth test, back faces culled,
+    // white light 0 with a faint global ambient, specular colour added after texturing.
+    static void initialiseEtatCommun();
+
     // Viewport, projection matrix and camera from the fields; the model-view matrix is left
     // at the camera (current matrix mode: model-view).
     void appliqueProjection();
