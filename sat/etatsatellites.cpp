@@ -123,7 +123,7 @@ void etatSatellites(const QList<SatGeo *> &liste, double t, double precision, in
     for (SatGeo *s : liste) {
         if (s->dateEtat == t)
             continue;
-        if (s->numeroSGP4 >= 0 && modeleOrbite == MODELE_SGP4)
+        if (s->sgp4 && modeleOrbite == MODELE_SGP4)
             s->etat(t, precision);
         else
             kepler.push_back(s);

@@ -245,7 +245,7 @@ int SatGeo::set(const char *nomSat, double n, double e, double i, double omega0,
         return 0;
     if (nomSat)
         std::snprintf(nom, sizeof nom, "%s", nomSat);
-    numeroSGP4 = -1;  // only setTLE gives an SGP4 propagator, after this step
+    sgp4.reset();  // only setTLE gives an SGP4 propagator, after this step
 
     mouvMoy = n;
     exc = e;
@@ -391,7 +391,7 @@ void SatGeo::etat(double t, double precision)
 {
     if (t == dateEtat)
         return;
-    if (numeroSGP4 >= 0 && modeleOrbite == MODELE_SGP4) {
+    if (sgp4 && modeleOrbite == MODELE_SGP4) {
         etatSGP4(t, precision);
         return;
     }

@@ -11,8 +11,10 @@
 #include <QString>
 
 #include <limits>
+#include <memory>
 
 struct TwoLE;
+class PropagateurSGP4;
 
 // --- Constants of the satellite model (the Earth's radius is TERRE_RAYON_EQ_M) ---
 inline constexpr double MU_TERRE = 3.986004418e14;          // m^3/s^2, gravitational parameter of the Earth
@@ -52,6 +54,7 @@ public:
     double t0 = 0;               // epoch of the elements, s from J2000.0
     double M0 = 0;               // mean anomaly at epoch, rad
     int noeudNuit = 0;           // 1 when the ascending node is on the night side at epoch
+    int erreurSGP4 = 0;          // error code of the last SGP4 state (0: none)
 
     // State at dateEtat (valid once a construction has succeeded).
     double dateEtat = std::numeric_limits<double>::quiet_NaN();  // NaN: no state yet
@@ -73,9 +76,9 @@ public:
 
     // SGP4/SDP4 propagator of a satellite built from an element set, kept apart so that the
     // Keplerian state stays compact (sat/satsgp4.h); etat uses it while the orbit model is
-    // MODELE_SGP4. -1 for the other constructions.
-    int numeroSGP4 = -1;         // the propagator's number (propagateurSGP4)
-    int erreurSGP4 = 0;          // error code of the last SGP4 state (0: none)
+    // MODELE_SGP4. Null for the other constructions; copies of a satellite share it, and it
+    // is freed with the last of them.
+    std::shared_ptr<PropagateurSGP4> sgp4;
 
     // Sets the elements (n rad/s, e, i, omega0, noeud0, m0 rad, epoch s from J2000.0),
     // derives the J2 rates, the repetition cycle and the side of the node, and computes the

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <limits>
 
 int modeleOrbite = MODELE_KEPLER_J2;
@@ -20,20 +20,13 @@ namespace {
 
 constexpr double SECONDES_PAR_MINUTE = 60.0;
 
-// Propagators of the satellites built from element sets; a deque keeps their addresses.
-std::deque<PropagateurSGP4> &registreSGP4()
-{
-    static std::deque<PropagateurSGP4> registre;
-    return registre;
-}
-
 } // namespace
 
 void choisitModeleOrbite(int modele, const QList<SatGeo *> &satellites)
 {
     modeleOrbite = modele == MODELE_SGP4 ? MODELE_SGP4 : MODELE_KEPLER_J2;
     for (SatGeo *s : satellites)
-        if (s && s->numeroSGP4 >= 0)
+        if (s && s->sgp4)
             s->dateEtat = std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -83,8 +76,7 @@ void adopteSGP4(SatGeo &satellite, const PropagateurSGP4 &propagateur, double ep
     satellite.erreurSGP4 = 0;
     if (!propagateur.valide())
         return;
-    registreSGP4().push_back(propagateur);
-    satellite.numeroSGP4 = int(registreSGP4().size() - 1);
+    satellite.sgp4 = std::make_shared<PropagateurSGP4>(propagateur);
     if (modeleOrbite == MODELE_SGP4) {
         satellite.dateEtat = std::numeric_limits<double>::quiet_NaN();
         satellite.etat(epoque, PRECISION_EPOQUE);
@@ -93,8 +85,7 @@ void adopteSGP4(SatGeo &satellite, const PropagateurSGP4 &propagateur, double ep
 
 PropagateurSGP4 *propagateurSGP4(const SatGeo &satellite)
 {
-    const int k = satellite.numeroSGP4;
-    return k >= 0 && k < int(registreSGP4().size()) ? &registreSGP4()[std::size_t(k)] : nullptr;
+    return satellite.sgp4.get();
 }
 
 // Position and velocity from the theory, then the frames and angles of the state as the

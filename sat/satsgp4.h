@@ -29,8 +29,7 @@ bool prepareSGP4(const TwoLE &tle, PropagateurSGP4 &propagateur);
 
 // Gives a satellite just set by SatGeo::setTLE the propagator of its element set (when
 // valid), and computes its state at the epoch again when the SGP4 model is chosen.
-// Propagators are kept for the whole process (about 0.8 KB per element set turned into a
-// satellite); copies of a satellite share its propagator.
+// Copies of a satellite share its propagator, freed with the last of them.
 void adopteSGP4(SatGeo &satellite, const PropagateurSGP4 &propagateur, double epoque);
 
 // The SGP4 propagator of a satellite, or null when it has none.

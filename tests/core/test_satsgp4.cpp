@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -222,8 +223,16 @@ void TestSatSGP4::fichiersOrbiteGardentKepler()
     SatGeo c;
     QCOMPARE(c.setTLE(*jeux[1]), 1);
     QVERIFY(propagateurSGP4(c) != nullptr);
-    QCOMPARE(c.lireFichier(":/bidon"), 1);
-    QVERIFY(propagateurSGP4(c) == nullptr);
+    // copies share the propagator, which goes with the last satellite that holds it
+    const std::weak_ptr<PropagateurSGP4> suivi = c.sgp4;
+    {
+        const SatGeo copie = c;
+        QVERIFY(propagateurSGP4(copie) == propagateurSGP4(c));
+        QCOMPARE(c.lireFichier(":/bidon"), 1);
+        QVERIFY(propagateurSGP4(c) == nullptr);
+        QVERIFY(!suivi.expired());
+    }
+    QVERIFY(suivi.expired());
     qDeleteAll(jeux);
 }
 

@@ -175,15 +175,17 @@ void TestTerre::sauveImage()
         question = titre + "|" + rep + "|" + filtre;
         return nom;
     };
+    // seen from the Sun, the Earth is lit whatever the hour of the run
+    choisit(PDV_SOLEIL);
+    prendEnCompte();
     action(vue, "Sauve Image")->trigger();
     QCOMPARE(question, QStringLiteral("Sauve Image|.|Fichier image (*.jpg)"));
     QImageReader lecteur(nom);
     QCOMPARE(lecteur.format(), QByteArray("jpeg"));
     const QImage lue = lecteur.read();
     QCOMPARE(lue.size(), vue->size());
-    // the Earth in the middle, the dark background in a corner
-    QVERIFY(qGray(lue.pixel(360, 360)) > qGray(lue.pixel(5, 5)) || qGray(lue.pixel(200, 360)) > 20
-            || qGray(lue.pixel(520, 360)) > 20);
+    // the lit Earth in the middle, the dark background in a corner
+    QVERIFY(qGray(lue.pixel(360, 360)) > 40);
     QVERIFY(qGray(lue.pixel(5, 5)) < 25);
 }
 
