@@ -21,7 +21,7 @@ namespace {
 
 constexpr qint64 TAILLE_DETECTION = 4096;            // bytes looked at to recognise the form
 constexpr qint64 TAILLE_FICHIER_MAX = 256ll << 20;   // bytes of an OMM file read at most
-constexpr qint64 TAILLE_MORCEAU = 1 << 20;           // bytes read at a time
+constexpr qint64 TAILLE_MORCEAU = 1 << 16;           // bytes read at a time
 constexpr int REFUS_MONTRES_MAX = 10;                // refusals listed in the message box
 constexpr int NUMERO_ALPHA5_MIN = 100000;
 constexpr int NUMERO_ALPHA5_MAX = 339999;
