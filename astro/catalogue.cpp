@@ -100,7 +100,10 @@ bool litLigne(QFile &f, QByteArray *ligne)
 {
     if (f.atEnd())
         return false;
-    *ligne = f.readLine(LONGUEUR_LUE_MAX);
+    // read into a local buffer: QFile::readLine(max) would allocate max bytes for every line
+    char tampon[LONGUEUR_LUE_MAX + 1];
+    const qint64 lus = f.readLine(tampon, sizeof tampon);
+    *ligne = QByteArray(tampon, int(std::max<qint64>(lus, 0)));
     if (!ligne->endsWith('\n') && !f.atEnd()) {
         // an over-long line is no data: skipped a piece at a time, it reads as an empty line
         ligne->clear();

@@ -212,12 +212,15 @@ bool lireLigne(QFile &fichier, QByteArray &ligne)
 {
     if (fichier.atEnd())
         return false;
-    ligne = fichier.readLine(LONGUEUR_LUE_MAX);
-    if (ligne.isEmpty())
+    // a local buffer: QFile::readLine(max) would allocate max bytes for every line
+    char tampon[LONGUEUR_LUE_MAX + 1];
+    qint64 lus = fichier.readLine(tampon, sizeof tampon);
+    if (lus <= 0)
         return false;
-    while (!ligne.endsWith('\n') && !fichier.atEnd()) {
-        const QByteArray reste = fichier.readLine(LONGUEUR_LUE_MAX);
-        if (reste.isEmpty() || reste.endsWith('\n'))
+    ligne = QByteArray(tampon, int(lus));
+    while (tampon[lus - 1] != '\n' && !fichier.atEnd()) {
+        lus = fichier.readLine(tampon, sizeof tampon);
+        if (lus <= 0)
             break;
     }
     return true;
