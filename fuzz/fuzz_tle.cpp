@@ -29,9 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t taille)
                 || !(sat.distance > 1.0))
                 fuzz::faute("accepted element set gives no real state a day later");
         }
-        // the reading by name finds the same set
-        TwoLE parNom;
-        parNom.lire(jeu->nom, chemin);
+        // the reading by name goes through the same file (once per input: it reads the file
+        // again, and a file of many sets would make each run quadratic)
+        if (jeu == liste.first()) {
+            TwoLE parNom;
+            parNom.lire(jeu->nom, chemin);
+        }
         delete jeu;
     }
     return 0;
