@@ -23,12 +23,6 @@
 
 namespace {
 
-constexpr double TOLERANCE_KEPLER = 1e-13;       // rad, residual of Kepler's equation
-constexpr int CORRECTIONS_KEPLER = 4;            // Newton corrections for ordinary eccentricities
-constexpr int CORRECTIONS_KEPLER_EXC = 10;       // and for eccentricities from EXC_DEPART_DANBY on
-constexpr double EXC_DEPART_DANBY = 0.3;         // from this eccentricity Newton starts at M + 0.85 e
-constexpr double FACTEUR_DANBY = 0.85;           // starting value of Danby (1987) for Kepler's equation
-constexpr double PAS_KEPLER_ADDITION = 1e-2;     // rad, corrections below this: angle addition
 constexpr qint64 TAILLE_FICHIER_ORBITE_MAX = 1 << 16;  // bytes read from an orbit file
 constexpr int NOM_MAX = 79;                      // characters of a satellite name
 // Largest apogee of an orbit file: ten times the mean distance of the Moon (384 400 km).
