@@ -265,6 +265,13 @@ bool keplerVectorielDisponible()
 void etatKeplerVectoriel(SatGeo *const *sats, int n, double t, const Mat3 &rotTerre, double angleTerre)
 {
     for (int k = 0; k < n; k += LARGEUR) {
+        // the satellites of the group after next on their way to the cache: the computation
+        // of a group is shorter than the fetching of its ten cache lines per satellite
+        for (int j = k + 2 * LARGEUR; j < std::min(n, k + 3 * LARGEUR); ++j) {
+            const char *octets = reinterpret_cast<const char *>(sats[j]);
+            for (std::size_t o = 0; o < sizeof(SatGeo); o += 64)
+                __builtin_prefetch(octets + o, 1);
+        }
         const int nb = std::min(LARGEUR, n - k);
         SatGeo *groupe[LARGEUR];
         for (int j = 0; j < LARGEUR; ++j)
