@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdarg>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -390,7 +391,15 @@ void SatGeo::etat(double t, double precision)
         return;
     }
     updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
-    etatKepler(t, earthRot, std::atan2(earthRot.m[1], earthRot.m[0]));
+    // the sidereal angle of the rotation, found again only when the rotation has moved (a
+    // whole catalogue brought to one instant shares it)
+    thread_local double vu[2] = {1.0, 0.0};  // cos and sin of the angle, as last seen
+    thread_local double angle = 0.0;
+    if (std::memcmp(vu, earthRot.m, sizeof vu) != 0) {
+        std::memcpy(vu, earthRot.m, sizeof vu);
+        angle = std::atan2(vu[1], vu[0]);
+    }
+    etatKepler(t, earthRot, angle);
 }
 
 void SatGeo::etatKepler(double t, const Mat3 &rotTerre, double angleTerre)
