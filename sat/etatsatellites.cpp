@@ -46,8 +46,8 @@ public:
     {
         {
             std::lock_guard<std::mutex> verrou(mutex);
-            travail = &tache;
-            total = nbTaches;
+            travail.store(&tache);
+            total.store(nbTaches);
             suivante.store(0);
             restantes = nbTaches;
             ++generation;
@@ -56,15 +56,16 @@ public:
         participe();
         std::unique_lock<std::mutex> verrou(mutex);
         termine.wait(verrou, [this]() { return restantes == 0; });
-        travail = nullptr;
     }
 
 private:
     void participe()
     {
         int faites = 0;
-        for (int k = suivante.fetch_add(1); k < total; k = suivante.fetch_add(1)) {
-            (*travail)(k);
+        // a worker still leaving the previous job may take a task of this one here: it reads
+        // the job after the counter, all three atomic, so it runs that task as it should
+        for (int k = suivante.fetch_add(1); k < total.load(); k = suivante.fetch_add(1)) {
+            (*travail.load())(k);
             ++faites;
         }
         if (faites > 0) {
@@ -93,8 +94,8 @@ private:
     std::vector<std::thread> fils;
     std::mutex mutex;
     std::condition_variable reveil, termine;
-    const std::function<void(int)> *travail = nullptr;
-    int total = 0;
+    std::atomic<const std::function<void(int)> *> travail{nullptr};
+    std::atomic<int> total{0};
     std::atomic<int> suivante{0};
     int restantes = 0;
     unsigned generation = 0;
