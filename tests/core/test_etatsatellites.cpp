@@ -172,25 +172,27 @@ private slots:
         QCOMPARE(earthRotUT, dates[2] / SECONDES_PAR_JOUR);
     }
 
-    // A satellite's state does not depend on its place in the list: the list reversed and
-    // one satellite short (so that almost every satellite changes neighbours, and the last
-    // group is incomplete) gives the same bits.
+    // A satellite's state does not depend on its place in the list: the list regrouped by kind
+    // of orbit (low orbits beside low orbits, where the list mixes them with eccentric ones)
+    // and one satellite short, so that the last group is incomplete, gives the same bits.
     void independantDesVoisins()
     {
-        auto avant = flotte();
-        auto inverse = flotte();
-        QList<SatGeo *> liste, listeInverse;
-        for (int k = 0; k < NB_SATELLITES; ++k) {
-            liste.append(avant[std::size_t(k)].get());
-            if (k > 0)
-                listeInverse.prepend(inverse[std::size_t(k)].get());
-        }
+        auto melange = flotte();
+        auto regroupe = flotte();
+        QList<SatGeo *> liste, listeRegroupee;
+        for (int k = 0; k < NB_SATELLITES; ++k)
+            liste.append(melange[std::size_t(k)].get());
+        for (int famille = 0; famille < 4; ++famille)
+            for (int k = famille; k < NB_SATELLITES; k += 4)
+                if (k > 0)
+                    listeRegroupee.append(regroupe[std::size_t(k)].get());
+        QCOMPARE(listeRegroupee.size(), NB_SATELLITES - 1);
         const double t = T_DEBUT_S + 3600.0;
         etatSatellites(liste, t, 1e-4, 1);
-        etatSatellites(listeInverse, t, 1e-4, 2);
-        QVERIFY(std::isnan(inverse[0]->dateEtat) || inverse[0]->dateEtat != t);
+        etatSatellites(listeRegroupee, t, 1e-4, 2);
+        QVERIFY(regroupe[0]->dateEtat != t);
         for (int k = 1; k < NB_SATELLITES; ++k)
-            QVERIFY2(memeEtat(*avant[std::size_t(k)], *inverse[std::size_t(k)]), qPrintable(QString("satellite %1").arg(k)));
+            QVERIFY2(memeEtat(*melange[std::size_t(k)], *regroupe[std::size_t(k)]), qPrintable(QString("satellite %1").arg(k)));
     }
 };
 
