@@ -114,6 +114,7 @@ VECTORIEL V reduitSym(V a)
 // stops on its own test, whatever its neighbours do.
 VECTORIEL void resousKepler4(V m, V e, V &sinE, V &cosE)
 {
+    const V un = diffuse(1.0);
     const V mr = reduitSym(m);
     const V excentrique = _mm256_cmp_pd(e, diffuse(EXC_DEPART_DANBY), _CMP_GE_OQ);
     const V signe = choisit(_mm256_cmp_pd(mr, _mm256_setzero_pd(), _CMP_LT_OQ), diffuse(-1.0), diffuse(1.0));
@@ -128,12 +129,14 @@ VECTORIEL void resousKepler4(V m, V e, V &sinE, V &cosE)
         actif = sauf(actif, _mm256_cmp_pd(absolu(residu), diffuse(TOLERANCE_KEPLER), _CMP_LT_OQ));
         if (aucun(actif))
             return;
-        const V d = residu / (diffuse(1.0) - e * cosE);
+        const V d = residu / (un - e * cosE);
         E = choisit(actif, E + d, E);
-        // sine and cosine of E + d by angle addition, those of d by their series
+        // sine and cosine of E + d by angle addition, those of d by their series (the
+        // factorials' quotients as products by their inverses: six divisions fewer, for a
+        // change below 1e-22 rad)
         const V d2 = d * d;
-        const V sd = d * (diffuse(1.0) - d2 / diffuse(6.0) * (diffuse(1.0) - d2 / diffuse(20.0) * (diffuse(1.0) - d2 / diffuse(42.0))));
-        const V cd = diffuse(1.0) - d2 / diffuse(2.0) * (diffuse(1.0) - d2 / diffuse(12.0) * (diffuse(1.0) - d2 / diffuse(30.0)));
+        const V sd = d * (un - d2 * diffuse(1.0 / 6.0) * (un - d2 * diffuse(1.0 / 20.0) * (un - d2 * diffuse(1.0 / 42.0))));
+        const V cd = un - d2 * diffuse(0.5) * (un - d2 * diffuse(1.0 / 12.0) * (un - d2 * diffuse(1.0 / 30.0)));
         V s = sinE * cd + cosE * sd;
         V c = cosE * cd - sinE * sd;
         // the large corrections: sine and cosine anew
