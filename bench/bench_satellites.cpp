@@ -116,9 +116,10 @@ void BM_PasDePropagation(benchmark::State &state)
 BENCHMARK(BM_PasDePropagation)->Unit(benchmark::kMillisecond);
 
 // The same step as the scene update runs it: the Earth's rotation once, the satellites
-// split over the cores.
+// split over nbFils threads (the argument; 0: one per core).
 void BM_PasDePropagationScene(benchmark::State &state)
 {
+    const int nbFils = int(state.range(0));
     std::vector<std::unique_ptr<SatGeo>> satellites;
     QList<SatGeo *> liste;
     for (const Elements &el : catalogue(NB_SATELLITES)) {
@@ -132,12 +133,12 @@ void BM_PasDePropagationScene(benchmark::State &state)
     double t = T_DEBUT_S;
     for (auto _ : state) {
         t += PAS_S;
-        etatSatellites(liste, t, PRECISION_RAD);
+        etatSatellites(liste, t, PRECISION_RAD, nbFils);
         benchmark::DoNotOptimize(satellites.back()->position);
     }
     state.counters["satellites"] = NB_SATELLITES;
 }
-BENCHMARK(BM_PasDePropagationScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PasDePropagationScene)->ArgName("fils")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The catalogue as decoded element sets with epochs spread over the days around the start.
 std::vector<TwoLE> jeuxCatalogue()

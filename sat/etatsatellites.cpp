@@ -1,6 +1,7 @@
 #include "sat/etatsatellites.h"
 
 #include "astro/reperes.h"
+#include "sat/keplervectoriel.h"
 #include "sat/satgeo.h"
 #include "sat/satsgp4.h"
 
@@ -45,8 +46,8 @@ public:
     {
         {
             std::lock_guard<std::mutex> verrou(mutex);
-            travail = &tache;
-            total = nbTaches;
+            travail.store(&tache);
+            total.store(nbTaches);
             suivante.store(0);
             restantes = nbTaches;
             ++generation;
@@ -55,15 +56,16 @@ public:
         participe();
         std::unique_lock<std::mutex> verrou(mutex);
         termine.wait(verrou, [this]() { return restantes == 0; });
-        travail = nullptr;
     }
 
 private:
     void participe()
     {
         int faites = 0;
-        for (int k = suivante.fetch_add(1); k < total; k = suivante.fetch_add(1)) {
-            (*travail)(k);
+        // a worker still leaving the previous job may take a task of this one here: it reads
+        // the job after the counter, all three atomic, so it runs that task as it should
+        for (int k = suivante.fetch_add(1); k < total.load(); k = suivante.fetch_add(1)) {
+            (*travail.load())(k);
             ++faites;
         }
         if (faites > 0) {
@@ -92,8 +94,8 @@ private:
     std::vector<std::thread> fils;
     std::mutex mutex;
     std::condition_variable reveil, termine;
-    const std::function<void(int)> *travail = nullptr;
-    int total = 0;
+    std::atomic<const std::function<void(int)> *> travail{nullptr};
+    std::atomic<int> total{0};
     std::atomic<int> suivante{0};
     int restantes = 0;
     unsigned generation = 0;
@@ -118,7 +120,9 @@ void etatSatellites(const QList<SatGeo *> &liste, double t, double precision, in
     // The shared state first, on this thread: the Earth's rotation for t, then the SGP4
     // satellites (their frame change reads and may move it, always to the same date).
     updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
-    std::vector<SatGeo *> kepler;
+    // the list of this thread's previous step, its storage kept from one step to the next
+    thread_local std::vector<SatGeo *> kepler;
+    kepler.clear();
     kepler.reserve(std::size_t(liste.size()));
     for (SatGeo *s : liste) {
         if (s->dateEtat == t)
@@ -131,16 +135,23 @@ void etatSatellites(const QList<SatGeo *> &liste, double t, double precision, in
     // What SatGeo::etat would have found: the rotation of the last date computed, t.
     const Mat3 rotTerre = earthRot;
     const double angleTerre = std::atan2(rotTerre.m[1], rotTerre.m[0]);
+    const bool vectoriel = keplerVectorielDisponible();
+    // satellites debut to fin - 1 of the list; each one's state depends on its own elements
+    // only, whoever computes it and whatever the split
+    SatGeo *const *sats = kepler.data();  // the workers see the caller's list through this
+    auto etend = [&](int debut, int fin) {
+        if (vectoriel) {
+            etatKeplerVectoriel(sats + debut, fin - debut, t, rotTerre, angleTerre);
+        } else {
+            for (int i = debut; i < fin; ++i)
+                sats[i]->etatKepler(t, rotTerre, angleTerre);
+        }
+    };
     const int n = int(kepler.size());
     if (nbFils == 1 || n < MIN_SATELLITES_FILS) {
-        for (SatGeo *s : kepler)
-            s->etatKepler(t, rotTerre, angleTerre);
+        etend(0, n);
         return;
     }
-    const std::function<void(int)> lot = [&](int k) {
-        const int fin = std::min(n, (k + 1) * TAILLE_LOT);
-        for (int i = k * TAILLE_LOT; i < fin; ++i)
-            kepler[std::size_t(i)]->etatKepler(t, rotTerre, angleTerre);
-    };
+    const std::function<void(int)> lot = [&](int k) { etend(k * TAILLE_LOT, std::min(n, (k + 1) * TAILLE_LOT)); };
     equipe(nbFils).execute((n + TAILLE_LOT - 1) / TAILLE_LOT, lot);
 }

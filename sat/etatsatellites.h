@@ -1,13 +1,14 @@
 #pragma once
 // State of a whole list of satellites at one instant, as the scene update needs it: the
 // Earth's rotation brought to the instant once, then the Keplerian satellites split over the
-// processor's cores. Every satellite's state is the one SatGeo::etat gives, bit for bit,
-// whatever the number of threads.
+// processor's cores, four at a time on processors with AVX2 (sat/keplervectoriel.h). Every
+// satellite's state is the one SatGeo::etat gives, to the last bits of its sines and
+// arctangents, and the same bits whatever the number of threads.
 #include <QList>
 
 class SatGeo;
 
 // Brings every satellite of the list to t (s from J2000.0, UTC) with precision (rad), as
-// SatGeo::etat on each in list order would. nbFils threads in all, the caller's included
-// (0: one per core). Satellites on the SGP4 model run on the calling thread.
+// SatGeo::etat on each in list order would (to rounding). nbFils threads in all, the
+// caller's included (0: one per core). Satellites on the SGP4 model run on the calling thread.
 void etatSatellites(const QList<SatGeo *> &liste, double t, double precision, int nbFils = 0);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdarg>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -23,12 +24,6 @@
 
 namespace {
 
-constexpr double TOLERANCE_KEPLER = 1e-13;       // rad, residual of Kepler's equation
-constexpr int CORRECTIONS_KEPLER = 4;            // Newton corrections for ordinary eccentricities
-constexpr int CORRECTIONS_KEPLER_EXC = 10;       // and for eccentricities from EXC_DEPART_DANBY on
-constexpr double EXC_DEPART_DANBY = 0.3;         // from this eccentricity Newton starts at M + 0.85 e
-constexpr double FACTEUR_DANBY = 0.85;           // starting value of Danby (1987) for Kepler's equation
-constexpr double PAS_KEPLER_ADDITION = 1e-2;     // rad, corrections below this: angle addition
 constexpr qint64 TAILLE_FICHIER_ORBITE_MAX = 1 << 16;  // bytes read from an orbit file
 constexpr int NOM_MAX = 79;                      // characters of a satellite name
 // Largest apogee of an orbit file: ten times the mean distance of the Moon (384 400 km).
@@ -396,7 +391,15 @@ void SatGeo::etat(double t, double precision)
         return;
     }
     updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
-    etatKepler(t, earthRot, std::atan2(earthRot.m[1], earthRot.m[0]));
+    // the sidereal angle of the rotation, found again only when the rotation has moved (a
+    // whole catalogue brought to one instant shares it)
+    thread_local double vu[2] = {1.0, 0.0};  // cos and sin of the angle, as last seen
+    thread_local double angle = 0.0;
+    if (std::memcmp(vu, earthRot.m, sizeof vu) != 0) {
+        std::memcpy(vu, earthRot.m, sizeof vu);
+        angle = std::atan2(vu[1], vu[0]);
+    }
+    etatKepler(t, earthRot, angle);
 }
 
 void SatGeo::etatKepler(double t, const Mat3 &rotTerre, double angleTerre)

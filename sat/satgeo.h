@@ -27,6 +27,13 @@ inline constexpr double J3_TERRE = -2.54e-6;                // third zonal harmo
 inline constexpr double RACINE_MU_TERRE = 19964980.385665296;  // m^1.5/s, sqrt(MU_TERRE)
 // rad/s, mean motion of the Sun (one tropical year), the node rate of a sun-synchronous orbit
 inline constexpr double VIT_SOLEIL_MOYENNE = DEUX_PI / (ANNEE_TROPIQUE_JOURS * SECONDES_PAR_JOUR);
+// Solution of Kepler's equation (shared by the scalar and the vector state computations)
+inline constexpr double TOLERANCE_KEPLER = 1e-13;    // rad, residual of Kepler's equation
+inline constexpr int CORRECTIONS_KEPLER = 4;         // Newton corrections for ordinary eccentricities
+inline constexpr int CORRECTIONS_KEPLER_EXC = 10;    // and for eccentricities from EXC_DEPART_DANBY on
+inline constexpr double EXC_DEPART_DANBY = 0.3;      // from this eccentricity Newton starts at M + 0.85 e
+inline constexpr double FACTEUR_DANBY = 0.85;        // starting value of Danby (1987) for Kepler's equation
+inline constexpr double PAS_KEPLER_ADDITION = 1e-2;  // rad, corrections below this: angle addition
 
 class SatGeo
 {
