@@ -23,6 +23,7 @@ class TestHoraire : public QObject
 {
     Q_OBJECT
     Caelora *fenetre = nullptr;
+    double avantCreation = 0, apresCreation = 0;  // Unix clock around the window's creation, s from J2000.0
     // Puts the schedule back to a known span starting at tdeb = 0.
     void horaire(double etendueS, double periodeS, double creneauS, double accel)
     {
@@ -58,9 +59,14 @@ private slots:
     void windowAtTopOfScreen();
 };
 
+// The present instant from the Unix clock, independent of the Julian-day formula.
+static double presentUnix() { return QDateTime::currentMSecsSinceEpoch() / 1000.0 - UNIX_J2000_S; }
+
 void TestHoraire::initTestCase()
 {
+    avantCreation = presentUnix();
     fenetre = new Caelora;
+    apresCreation = presentUnix();
 }
 
 void TestHoraire::cleanupTestCase()
@@ -70,13 +76,13 @@ void TestHoraire::cleanupTestCase()
 
 void TestHoraire::startUp()
 {
-    // The present instant from the Unix clock, independent of the Julian-day formula.
-    const double present = std::floor(QDateTime::currentMSecsSinceEpoch() / 1000.0) - UNIX_J2000_S;
     QCOMPARE(fenetre->nbPas, 2880);
     QCOMPARE(fenetre->numPas, 1440);
     QCOMPARE(fenetre->commande->labelPas->text(), QString("1440/2879"));
     QCOMPARE(fenetre->dureePas, 60.0);
-    QVERIFY2(std::fabs(fenetre->tCourant - present) <= 2.0, "tCourant is the present instant");
+    // the present instant of the window's creation, however long a loaded machine takes
+    QVERIFY2(fenetre->tCourant >= std::floor(avantCreation) && fenetre->tCourant <= apresCreation,
+             "tCourant is the present instant");
     QCOMPARE(fenetre->tCourant, std::floor(fenetre->tCourant)); // truncated to the second
     QCOMPARE(fenetre->tdeb, fenetre->tCourant - 86400);
     QCOMPARE(fenetre->tfin, fenetre->tCourant + 86400);
