@@ -58,6 +58,8 @@ class TestOrbiteDialog : public QObject
         if (!w)
             qFatal("control %s not found", nom);
         w->setFocus();
+        // keys go to the focused field only once its window is active
+        QTRY_VERIFY(w->hasFocus());
         if (auto *date = qobject_cast<QDateTimeEdit *>(w))  // from the first section on
             date->setSelectedSection(QDateTimeEdit::YearSection);
         else
@@ -106,6 +108,10 @@ private slots:
         dialogue = conf->findChild<OrbiteDialog *>();
         QVERIFY(dialogue);
         QVERIFY(QTest::qWaitForWindowExposed(dialogue));
+        // focus moves (Tab, fields left) only in the active window: a slow start may leave
+        // the configuration active for a while
+        dialogue->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialogue));
         boites.clear();
         titresRapports.clear();
     }
@@ -164,10 +170,12 @@ void TestOrbiteDialog::champsAuPointDecimal()
     tape("doubleSpinBox_a", "7000.5");
     QCOMPARE(a->value(), 7000.5);
     QTest::keyClick(a, Qt::Key_Tab);
+    QTRY_VERIFY(!a->hasFocus());  // the field left: it shows the value in its format
     QCOMPARE(a->text(), QStringLiteral("7000.500"));
     tape("doubleSpinBox_a", "6999,25");  // the French habit gives the number meant
     QCOMPARE(a->value(), 6999.25);
     QTest::keyClick(a, Qt::Key_Tab);
+    QTRY_VERIFY(!a->hasFocus());
     QCOMPARE(a->text(), QStringLiteral("6999.250"));
     onglet(0);
     QCOMPARE(controle<QDoubleSpinBox>("doubleSpinBox_heure")->text(), QStringLiteral("10.50"));
