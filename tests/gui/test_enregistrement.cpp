@@ -6,6 +6,7 @@
 // the real boxes; the player is never started.
 #include "app/caelora.h"
 #include "app/commandwidget.h"
+#include "app/ecrivainimages.h"
 #include "sky/starswidget.h"
 
 #include <QAbstractButton>
@@ -362,9 +363,14 @@ void TestEnregistrement::recordsBothViewsAndAssemblesVideos()
         QCOMPARE(c.size(), QSize(720, 500));
         QCOMPARE(t.size(), QSize(720, 720));
     }
-    // The sky image is the view's own painting (JPEG loses a little); the Earth image is the
-    // frame buffer: red square in the middle (GL rows from the bottom), dark grey around.
-    QVERIFY(ecartMoyen(QImage(image(ciel, N)), cielAffiche) < 3.0);
+    // The sky image is the view's own painting, through the same JPEG coding (how much JPEG
+    // loses depends on what the sky shows at the hour of the run; the step before is about 10
+    // away); the Earth image is the frame buffer: red square in the middle (GL rows from the
+    // bottom), dark grey around.
+    const QString affiche = base.filePath("affiche.jpg");
+    QString raison;
+    QVERIFY(ecritJpeg(cielAffiche, affiche, &raison));
+    QVERIFY(ecartMoyen(QImage(image(ciel, N)), QImage(affiche)) < 0.5);
     const QImage t(image(terre, 1));
     const QColor milieu = t.pixelColor(360, 360), coin = t.pixelColor(10, 10);
     QVERIFY2(milieu.red() > 230 && milieu.green() < 30 && milieu.blue() < 30,
