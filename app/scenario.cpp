@@ -74,6 +74,10 @@ constexpr int HEURES_JOUR = 24;
 // ---------------------------------------------------------------- writing
 
 // "%lf": six decimals, decimal point whatever the locale.
+// Smallest value of a setting that must stay positive: the six decimals written would turn a
+// smaller one into 0, and the file saved could not be read again.
+constexpr double VALEUR_POSITIVE_MIN = 0.000001;
+
 QByteArray reel(double v)
 {
     char tampon[400];  // the largest double has 309 digits before the point
@@ -289,12 +293,12 @@ bool lisMorceau(const QByteArray &morceauBrut, ReglagesScenario &r, int *fautive
     switch (k) {
     case ACCEL: r.accel = v; return true;
     case PERIODE:
-        if (!(v > 0))
+        if (!(v >= VALEUR_POSITIVE_MIN))
             return false;
         r.periode = v * SECONDES_PAR_JOUR;
         return true;
     case CRENEAU:
-        if (!(v > 0))
+        if (!(v >= VALEUR_POSITIVE_MIN))
             return false;
         r.creneau = v;
         return true;
@@ -334,7 +338,7 @@ bool lisMorceau(const QByteArray &morceauBrut, ReglagesScenario &r, int *fautive
     case GAINDIST:
     case GAINANGLE:
         // a zero or negative gain leaves the Earth view without a picture
-        if (!(v > 0))
+        if (!(v >= VALEUR_POSITIVE_MIN))
             return false;
         (k == GAINDIST ? r.gainDist : r.gainAngle) = v;
         return true;

@@ -103,6 +103,8 @@ private slots:
     void lecture_data();
     void lecture();
     void allerRetour();
+    void ecritRelisible_data();
+    void ecritRelisible();
     void ecritureAtomiqueEtCheminsAccentues();
     void echecsEcriture_data();
     void echecsEcriture();
@@ -293,6 +295,38 @@ void TestScenario::allerRetour()
     }
     // a second pass writes the same text
     QCOMPARE(texteScenario(relu), texteScenario(ecrit));
+}
+
+// Whatever a file makes the program accept, the file it writes reads again: a positive setting
+// that the six written decimals would turn into 0 is refused on reading. The last row is an
+// input found by fuzzing.
+void TestScenario::ecritRelisible_data()
+{
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<bool>("accepte");
+    QTest::newRow("periode 1e-7 jour") << QByteArray("periode = 0.0000001\n") << false;
+    QTest::newRow("periode 1e-6 jour") << QByteArray("periode = 0.000001\n") << true;
+    QTest::newRow("creneau 1e-7 s") << QByteArray("creneau = 1e-7\n") << false;
+    QTest::newRow("gain de distance 1e-7") << QByteArray("gainDist, gainAngle = 1e-7\n") << false;
+    QTest::newRow("gain d'angle 1e-7") << QByteArray("aziScene = 0.0000001\n") << false;
+    QTest::newRow("gain d'angle 2e-6") << QByteArray("aziScene = 0.000002\n") << true;
+    QFile f(QStringLiteral(CAELORA_TEST_DATA "/scenario_relu_refuse.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QTest::newRow("trouvé par fuzzing") << f.readAll() << false;
+}
+
+void TestScenario::ecritRelisible()
+{
+    QFETCH(QByteArray, texte);
+    QFETCH(bool, accepte);
+    ReglagesScenario r;
+    QString cle;
+    const bool ok = lis(texte, r, &cle);
+    if (ok) {
+        ReglagesScenario relu;
+        QVERIFY2(lis(texteScenario(r), relu, &cle), qPrintable(cle));
+    }
+    QCOMPARE(ok, accepte);
 }
 
 // A path with blanks and accents; an existing file replaced whole; no file left beside it.
