@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "astro/rapport.h"
 
@@ -231,8 +232,9 @@ void placeEtoileJ2000(Etoile *e, double ra, double dec, double muAlpha, double m
 
 Etoile *loadStarCatalogue(const QString &cheminCatalogue, const QString &cheminNoms)
 {
-    for (Etoile &e : tableEtoiles)
-        e = Etoile{};
+    // One block rather than 9111 assignments: Etoile{} is all zeros.
+    static_assert(std::is_trivial_v<Etoile>, "the table is cleared with memset");
+    std::memset(tableEtoiles, 0, sizeof tableEtoiles);
     nbStars = 0;
 
     QFile catalogue(cheminCatalogue);

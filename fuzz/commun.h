@@ -12,6 +12,10 @@
 #include <string>
 #include <unistd.h>
 
+// The harness's own scans of whole tables: left out of coverage tracing, which would
+// otherwise cost more than the reader under test and only guide on the harness itself.
+#define FUZZ_HORS_COUVERTURE __attribute__((no_sanitize("coverage")))
+
 namespace fuzz {
 
 inline void rapporteurMuet(const QString &, const QString &) {}

@@ -4,13 +4,8 @@
 
 #include <cmath>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t taille)
+FUZZ_HORS_COUVERTURE static void verifieTable()
 {
-    fuzz::initialise();
-    const char *chemin = fuzz::ecrit("catalogue.dat", data, taille);
-    const char *noms = fuzz::ecrit("noms_vides.txt", data, 0);
-    if (!loadStarCatalogue(QString::fromLocal8Bit(chemin), QString::fromLocal8Bit(noms)))
-        return 0;
     for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
         const Etoile &e = tableEtoiles[hr];
         if (!e.valid)
@@ -20,5 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t taille)
             || std::fabs(e.dec2000) > 1.5707963267948966 + 1e-12)
             fuzz::faute("catalogue star kept valid with an impossible value");
     }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t taille)
+{
+    fuzz::initialise();
+    const char *chemin = fuzz::ecrit("catalogue.dat", data, taille);
+    const char *noms = fuzz::ecrit("noms_vides.txt", data, 0);
+    if (loadStarCatalogue(QString::fromLocal8Bit(chemin), QString::fromLocal8Bit(noms)))
+        verifieTable();
     return 0;
 }
