@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -221,6 +222,15 @@ bool dans(double v, double min, double max)
     return v >= min && v <= max;
 }
 
+// Whether key k with the number v, as written (key, " = ", six decimals), fits in one piece.
+// A larger number would be cut when read again and come back as another one (or, for the
+// period turned into seconds, overflow): no setting takes it. Every number read here is
+// written back under its own unit, angles in degrees being far below the limit.
+bool ecritEnUnMorceau(int k, double v)
+{
+    return int(std::strlen(LIGNES[k].cle)) + 3 + reel(v).size() <= TAILLE_MORCEAU;
+}
+
 // One piece of the file: skipped, read into r, or refused (false, with the key's index).
 bool lisMorceau(const QByteArray &morceauBrut, ReglagesScenario &r, int *fautive)
 {
@@ -288,7 +298,7 @@ bool lisMorceau(const QByteArray &morceauBrut, ReglagesScenario &r, int *fautive
     }
 
     double v = 0;
-    if (!lisReel(jeton, &v))
+    if (!lisReel(jeton, &v) || !ecritEnUnMorceau(k, v))
         return false;
     switch (k) {
     case ACCEL: r.accel = v; return true;

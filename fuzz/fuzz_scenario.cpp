@@ -28,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t taille)
     ReglagesScenario r2;
     if (!lisScenario(relu, r2, &cle))
         fuzz::faute("written scenario refused when read again");
+    if (texteScenario(r2) != texte)
+        fuzz::faute("written scenario read again to other settings");
     return 0;
 }

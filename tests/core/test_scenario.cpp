@@ -310,9 +310,20 @@ void TestScenario::ecritRelisible_data()
     QTest::newRow("gain de distance 1e-7") << QByteArray("gainDist, gainAngle = 1e-7\n") << false;
     QTest::newRow("gain d'angle 1e-7") << QByteArray("aziScene = 0.0000001\n") << false;
     QTest::newRow("gain d'angle 2e-6") << QByteArray("aziScene = 0.000002\n") << true;
-    QFile f(QStringLiteral(CAELORA_TEST_DATA "/scenario_relu_refuse.txt"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QTest::newRow("trouvé par fuzzing") << f.readAll() << false;
+    // "accel = " and the 239 digits, the point and six decimals of 2e238 make 254 characters,
+    // one piece; 2e239 is one character too long and is refused. Far beyond it, the piece
+    // ends inside the digits and another number would be read back.
+    QTest::newRow("accel 2e238") << QByteArray("accel = 2e238\n") << true;
+    QTest::newRow("accel 2e239") << QByteArray("accel = 2e239\n") << false;
+    QTest::newRow("accel -1e300") << QByteArray("accel = -1e300\n") << false;
+    QTest::newRow("decalage 1e250") << QByteArray("decalage = 1e250\n") << false;
+    // 1e308 days in seconds is beyond the largest double
+    QTest::newRow("periode 1e308 jours") << QByteArray("periode = 1e308\n") << false;
+    for (const char *nom : {"scenario_relu_refuse.txt", "scenario_periode_infinie.txt"}) {
+        QFile f(QStringLiteral(CAELORA_TEST_DATA "/") + QLatin1String(nom));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTest::newRow(nom) << f.readAll() << false;
+    }
 }
 
 void TestScenario::ecritRelisible()
@@ -325,6 +336,7 @@ void TestScenario::ecritRelisible()
     if (ok) {
         ReglagesScenario relu;
         QVERIFY2(lis(texteScenario(r), relu, &cle), qPrintable(cle));
+        QCOMPARE(texteScenario(relu), texteScenario(r));  // the same settings, six decimals
     }
     QCOMPARE(ok, accepte);
 }
