@@ -23,6 +23,8 @@ constexpr qint64 TAILLE_DETECTION = 4096;            // bytes looked at to recog
 constexpr qint64 TAILLE_FICHIER_MAX = 256ll << 20;   // bytes of an OMM file read at most
 constexpr qint64 TAILLE_MORCEAU = 1 << 16;           // bytes read at a time
 constexpr int REFUS_MONTRES_MAX = 10;                // refusals listed in the message box
+constexpr double TLE_DERIVEE_MAX = 0.99999999;        // largest |.nnnnnnnn| of line 1, columns 34-43
+constexpr double TLE_EXPOSANT_COMPACT_MAX = 0.99999e9;  // largest |nnnnn±n| (columns 45-52, 54-61)
 constexpr int NUMERO_ALPHA5_MIN = 100000;
 constexpr int NUMERO_ALPHA5_MAX = 339999;
 constexpr int ANNEE_MIN = 1900, ANNEE_MAX = 2999;     // epoch years accepted
@@ -202,6 +204,17 @@ TwoLE *enJeu(const Enregistrement &e, int rang, QString &raison)
     for (int k = 0; k < 9; ++k)
         if (!nombre(e.value(QLatin1String(reels[k])), v[k]))
             return refuse(reels[k], QStringLiteral("non numérique"));
+    // The drag terms within what the two-line columns hold: ±.99999999 for the first
+    // derivative, a five-digit mantissa and a one-digit exponent (±0.99999e9) for the others.
+    // Beyond, the mean motion runs away and the satellite has no real state a day later.
+    static const struct { int k; double max; const char *texte; } bornes[] = {
+        {6, TLE_EXPOSANT_COMPACT_MAX, "hors de [-0.99999e9, 0.99999e9]"},
+        {7, TLE_DERIVEE_MAX, "hors de [-0.99999999, 0.99999999]"},
+        {8, TLE_EXPOSANT_COMPACT_MAX, "hors de [-0.99999e9, 0.99999e9]"},
+    };
+    for (const auto &b : bornes)
+        if (!(std::fabs(v[b.k]) <= b.max))
+            return refuse(reels[b.k], QString::fromUtf8(b.texte));
     long long numero = 0, jeuNo = 0, revolutions = 0;
     if (!entier(e.value(QStringLiteral("NORAD_CAT_ID")), 0, 999999999, numero))
         return refuse("NORAD_CAT_ID", QStringLiteral("n'est pas un entier positif"));

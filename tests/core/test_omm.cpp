@@ -86,8 +86,9 @@ QByteArray jsonModifie(const char *cle, const char *valeur)
     const QByteArray motif = QByteArray("\"") + cle + "\": ";
     const int debut = premier.indexOf(motif);
     const int finLigne = premier.indexOf('\n', debut);
+    const bool virgule = premier.mid(debut, finLigne - debut).trimmed().endsWith(',');
     if (valeur)
-        premier.replace(debut, finLigne - debut, motif + valeur + ",");
+        premier.replace(debut, finLigne - debut, motif + valeur + (virgule ? "," : ""));
     else
         premier.remove(debut, finLigne - debut + 1);
     return "[" + premier + "]";
@@ -113,6 +114,9 @@ private slots:
     void vanguardEnCsvEtEnXml();
     void enregistrementRefuseAvecSaRaison_data();
     void enregistrementRefuseAvecSaRaison();
+    void termesDeTraineeDuFormatDeuxLignes_data();
+    void termesDeTraineeDuFormatDeuxLignes();
+    void deriveeEnormeTrouveeParFuzzing();
     void fichierQuiNEstPasOMM_data();
     void fichierQuiNEstPasOMM();
     void fichierSignaleEtInchange();
@@ -351,6 +355,47 @@ void TestOMM::enregistrementRefuseAvecSaRaison()
         QCOMPARE(l.refus.size(), 1);
         qDeleteAll(l.jeux);
     }
+}
+
+void TestOMM::termesDeTraineeDuFormatDeuxLignes_data()
+{
+    QTest::addColumn<QByteArray>("cle");
+    QTest::addColumn<QByteArray>("valeur");
+    QTest::addColumn<bool>("accepte");
+    QTest::newRow("derivee .99999999") << QByteArray("MEAN_MOTION_DOT") << QByteArray("0.99999999") << true;
+    QTest::newRow("derivee -.99999999") << QByteArray("MEAN_MOTION_DOT") << QByteArray("-0.99999999") << true;
+    QTest::newRow("derivee 1") << QByteArray("MEAN_MOTION_DOT") << QByteArray("1.0") << false;
+    QTest::newRow("derivee 5e20") << QByteArray("MEAN_MOTION_DOT") << QByteArray("500016717000000000001") << false;
+    QTest::newRow("derivee seconde 99999+9") << QByteArray("MEAN_MOTION_DDOT") << QByteArray("0.99999e9") << true;
+    QTest::newRow("derivee seconde -1e9") << QByteArray("MEAN_MOTION_DDOT") << QByteArray("-1e9") << false;
+    QTest::newRow("trainee -99999+9") << QByteArray("BSTAR") << QByteArray("-0.99999e9") << true;
+    QTest::newRow("trainee 1e9") << QByteArray("BSTAR") << QByteArray("1e9") << false;
+}
+
+// An OMM record carries the drag terms a two-line set can hold, no more: beyond, the mean
+// motion runs away and a day later the satellite has no real state.
+void TestOMM::termesDeTraineeDuFormatDeuxLignes()
+{
+    QFETCH(QByteArray, cle);
+    QFETCH(QByteArray, valeur);
+    QFETCH(bool, accepte);
+    LectureOMM l = lireOMM(jsonModifie(cle.constData(), valeur.constData()), FORMAT_OMM_JSON);
+    QCOMPARE(l.jeux.size(), accepte ? 1 : 0);
+    if (!accepte)
+        QVERIFY2(l.refus.value(0).contains(QStringLiteral("champ ") + QLatin1String(cle) + " hors de"),
+                 qPrintable(l.refus.value(0)));
+    qDeleteAll(l.jeux);
+}
+
+// The file found by fuzzing: a first derivative of 5e20 rev/day², then a record with nothing
+// but a name. No set is kept, and the first refusal names the derivative.
+void TestOMM::deriveeEnormeTrouveeParFuzzing()
+{
+    const LectureOMM l = lireOMM(contenu("omm_derivee_enorme.json"), FORMAT_OMM_JSON);
+    QVERIFY2(l.erreur.isEmpty(), qPrintable(l.erreur));
+    QCOMPARE(l.jeux.size(), 0);
+    QCOMPARE(l.refus.size(), 2);
+    QVERIFY2(l.refus[0].contains(QLatin1String("champ MEAN_MOTION_DOT hors de")), qPrintable(l.refus[0]));
 }
 
 void TestOMM::fichierQuiNEstPasOMM_data()
