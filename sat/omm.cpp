@@ -2,14 +2,13 @@
 
 #include "astro/dates.h"
 #include "astro/rapport.h"
+#include "sat/lecturejson.h"
 #include "sat/twole.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <charconv>
@@ -39,19 +38,6 @@ const char *const CLES_RECONNUES[] = {"EPOCH", "MEAN_MOTION", "NORAD_CAT_ID", "E
                                       "MEAN_ELEMENT_THEORY", "OBJECT_NAME", "OBJECT_ID"};
 
 using Enregistrement = QMap<QString, QString>;
-
-// Text of a JSON value: numbers written back exactly, strings as they are; anything else
-// is kept as a text that no numeric field accepts.
-QString texteJson(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 17);
-    if (v.isString())
-        return v.toString();
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QStringLiteral("<%1>").arg(v.isArray() ? QStringLiteral("tableau") : QStringLiteral("objet"));
-}
 
 bool estOMM(const Enregistrement &e)
 {
@@ -356,27 +342,31 @@ LectureOMM lireOMM(const QByteArray &texteBrut, FormatElements format)
         texte.remove(0, 3);
     QList<Enregistrement> enregistrements;
     QList<int> rangsRefuses;  // records refused before decoding (not objects, bad CSV lines)
+    QHash<int, QString> refusAvant;  // records refused before decoding, with the reason to give
 
     if (format == FORMAT_OMM_JSON) {
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(texte, &err);
-        if (doc.isNull()) {
-            lecture.erreur = QStringLiteral("JSON illisible (position %1) : %2").arg(err.offset).arg(err.errorString());
+        const DocumentJson doc = lisDocumentJson(texte);
+        if (!doc.erreur.isEmpty()) {
+            lecture.erreur = QStringLiteral("JSON illisible (ligne %1, colonne %2) : %3")
+                                 .arg(doc.ligne).arg(doc.colonne).arg(doc.erreur);
             return lecture;
         }
-        QJsonArray tableau;
-        if (doc.isArray())
-            tableau = doc.array();
-        else
-            tableau.append(doc.object());
-        for (int k = 0; k < tableau.size(); ++k) {
+        for (int k = 0; k < doc.elements.size(); ++k) {
             Enregistrement e;
-            if (tableau[k].isObject()) {
-                const QJsonObject o = tableau[k].toObject();
-                for (auto it = o.begin(); it != o.end(); ++it)
-                    if (!it.value().isNull() && !it.value().isUndefined())
-                        e.insert(it.key().trimmed().toUpper(), texteJson(it.value()));
+            QSet<QString> vues;
+            QString repetee;
+            for (const MembreJson &m : doc.elements[k].membres) {
+                const QString cle = m.cle.trimmed().toUpper();
+                if (vues.contains(cle) && repetee.isEmpty())
+                    repetee = cle;
+                vues.insert(cle);
+                if (!m.nul)
+                    e.insert(cle, m.valeur);
             }
+            // a key given twice leaves the record without one meaning
+            if (!repetee.isEmpty())
+                refusAvant.insert(k, QStringLiteral("%1 : clé %2 donnée deux fois")
+                                         .arg(nomPourMessage(e, k + 1), repetee.left(40)));
             enregistrements << e;
         }
     } else if (format == FORMAT_OMM_XML) {
@@ -433,6 +423,10 @@ LectureOMM lireOMM(const QByteArray &texteBrut, FormatElements format)
     for (int k = 0; k < enregistrements.size(); ++k) {
         if (rangsRefuses.contains(k))
             continue;  // already reported
+        if (refusAvant.contains(k)) {
+            lecture.refus << refusAvant.value(k);
+            continue;
+        }
         QString raison;
         if (enregistrements[k].isEmpty()) {
             lecture.refus << QStringLiteral("enregistrement %1 : pas un objet OMM").arg(k + 1);

@@ -1,6 +1,7 @@
 // Element-set files of every form: Alpha-5 two-line sets, OMM records in CSV, JSON and XML,
 // their refusals, and the SGP4 states of the records read.
 #include "astro/rapport.h"
+#include "sat/lecturejson.h"
 #include "sat/omm.h"
 #include "sat/sgp4.h"
 #include "sat/twole.h"
@@ -117,6 +118,8 @@ private slots:
     void termesDeTraineeDuFormatDeuxLignes_data();
     void termesDeTraineeDuFormatDeuxLignes();
     void deriveeEnormeTrouveeParFuzzing();
+    void jsonLuSelonLaNorme_data();
+    void jsonLuSelonLaNorme();
     void fichierQuiNEstPasOMM_data();
     void fichierQuiNEstPasOMM();
     void fichierSignaleEtInchange();
@@ -318,6 +321,16 @@ void TestOMM::enregistrementRefuseAvecSaRaison_data()
                                           << int(FORMAT_OMM_JSON) << "MEAN_ELEMENT_THEORY autre que SGP4";
     QTest::newRow("json infini") << jsonModifie("MEAN_MOTION", "\"inf\"") << int(FORMAT_OMM_JSON)
                                  << "champ MEAN_MOTION non numérique";
+    QTest::newRow("json nombre au-dela d'un double") << jsonModifie("MEAN_MOTION", "1e400") << int(FORMAT_OMM_JSON)
+                                                    << "champ MEAN_MOTION non numérique (« 1e400 »)";
+    QTest::newRow("json EPOCH deux fois, casse differente")
+        << jsonModifie("EPOCH", "\"2026-12-15T12:00:00\", \"epoch\": \"2026-12-16T12:00:00\"") << int(FORMAT_OMM_JSON)
+        << "enregistrement 1 (CAELORA TEST 1) : clé EPOCH donnée deux fois";
+    QTest::newRow("json null puis valeur") << jsonModifie("BSTAR", "null, \"BSTAR\": 0.0003") << int(FORMAT_OMM_JSON)
+                                          << "clé BSTAR donnée deux fois";
+    // found by fuzzing: repeated keys, some holding arrays
+    QTest::newRow("json cles doublees") << contenu("omm_cles_doublees.json") << int(FORMAT_OMM_JSON)
+                                       << "clé ELEMENT_SET_NO donnée deux fois";
     QByteArray csv = contenu("sgp4/sample_omm.csv");
     QTest::newRow("csv champ vide") << QByteArray(csv).replace(",10.84869164,", ",,") << int(FORMAT_OMM_CSV)
                                     << "champ MEAN_MOTION non numérique";
@@ -398,6 +411,57 @@ void TestOMM::deriveeEnormeTrouveeParFuzzing()
     QVERIFY2(l.refus[0].contains(QLatin1String("champ MEAN_MOTION_DOT hors de")), qPrintable(l.refus[0]));
 }
 
+void TestOMM::jsonLuSelonLaNorme_data()
+{
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<QString>("valeur");
+    QTest::addColumn<bool>("nul");
+    const QString rire = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("texte") << QByteArray("{\"a\": \"ISS (ZARYA)\"}") << "ISS (ZARYA)" << false;
+    QTest::newRow("echappements") << QByteArray(R"({"a": "\"\\\/\b\f\n\r\t"})") << "\"\\/\b\f\n\r\t" << false;
+    QTest::newRow("echappements u") << QByteArray(R"({"a": "\u00e9\u00C9\ud83d\ude00"})")
+                                    << QString::fromUtf8("éÉ") + rire << false;
+    QTest::newRow("utf-8") << QByteArray("{\"a\": \"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"}")
+                           << QString::fromUtf8("été € ") + rire << false;
+    QTest::newRow("entier") << QByteArray("{\"a\": 25544}") << "25544" << false;
+    QTest::newRow("entier en exposant") << QByteArray("{\"a\": 2.5544E4}") << "25544" << false;
+    QTest::newRow("negatif") << QByteArray("{\"a\": -0.25e2}") << "-25" << false;
+    QTest::newRow("fraction exacte") << QByteArray("{\"a\": 0.5}") << "0.5" << false;
+    QTest::newRow("plus grand double") << QByteArray("{\"a\": 1.7976931348623157e308}")
+                                       << "1.7976931348623157e+308" << false;
+    QTest::newRow("au-dela d'un double") << QByteArray("{\"a\": 1e400}") << "1e400" << false;
+    QTest::newRow("vrai") << QByteArray("{\"a\": true}") << "true" << false;
+    QTest::newRow("faux") << QByteArray("{\"a\":false}") << "false" << false;
+    QTest::newRow("null") << QByteArray("{\"a\": null}") << "" << true;
+    QTest::newRow("tableau") << QByteArray("{\"a\": [1, {\"b\": [\"]}\"]}, []]}") << "<tableau>" << false;
+    QTest::newRow("objet") << QByteArray("{\"a\": {\"b\": {}, \"c\": \"}\"}}") << "<objet>" << false;
+    QTest::newRow("blancs de la norme") << QByteArray(" \t\r\n{ \"a\"\n:\t\"x\" \r}\n") << "x" << false;
+}
+
+// Values of a member as the OMM reader sees them, the text decoded to the last character.
+void TestOMM::jsonLuSelonLaNorme()
+{
+    QFETCH(QByteArray, texte);
+    QFETCH(QString, valeur);
+    QFETCH(bool, nul);
+    for (const QByteArray &document : {texte, "[" + texte + ", 7, \"x\", [], " + texte + "]"}) {
+        const DocumentJson doc = lisDocumentJson(document);
+        QVERIFY2(doc.erreur.isEmpty(), qPrintable(doc.erreur));
+        QCOMPARE(doc.elements.size(), document == texte ? 1 : 5);
+        for (int k : {0, doc.elements.size() - 1}) {
+            const ElementJson &e = doc.elements[k];
+            QVERIFY(e.objet);
+            QCOMPARE(e.membres.size(), 1);
+            QCOMPARE(e.membres[0].cle, QStringLiteral("a"));
+            QCOMPARE(e.membres[0].valeur, valeur);
+            QCOMPARE(e.membres[0].nul, nul);
+        }
+        if (document != texte)
+            for (int k = 1; k < 4; ++k)
+                QVERIFY(!doc.elements[k].objet);
+    }
+}
+
 void TestOMM::fichierQuiNEstPasOMM_data()
 {
     QTest::addColumn<QByteArray>("texte");
@@ -409,7 +473,40 @@ void TestOMM::fichierQuiNEstPasOMM_data()
     QTest::newRow("json tableau de nombres") << QByteArray("[1, 2, 3]") << int(FORMAT_OMM_JSON)
                                              << "n'est pas au format OMM";
     QTest::newRow("json tronque") << contenu("sgp4/omm_sample.json").left(200) << int(FORMAT_OMM_JSON)
-                                  << "JSON illisible";
+                                  << "JSON illisible (ligne 9, colonne 12) : texte entre guillemets sans fin";
+    const struct {
+        const char *nom, *texte, *erreur;
+    } illisibles[] = {
+        {"json vide", " \r\n", "(ligne 2, colonne 1) : texte vide"},
+        {"json virgule finale", "[{\"EPOCH\": 1},\n]", "(ligne 2, colonne 1) : valeur inconnue"},
+        {"json virgule finale d'objet", "{\"EPOCH\": 1,\n }", "(ligne 2, colonne 2) : nom de membre entre guillemets attendu"},
+        {"json suite apres le document", "{\"EPOCH\": 1} {}", "(ligne 1, colonne 14) : texte après la fin du document"},
+        {"json nombre seul", "42", "(ligne 1, colonne 1) : le document n'est ni un tableau ni un objet"},
+        {"json zero en tete", "{\"EPOCH\": 01}", "(ligne 1, colonne 12) : « , » ou « } » attendu"},
+        {"json moins seul", "[-]", "(ligne 1, colonne 2) : nombre mal formé"},
+        {"json point sans chiffre", "[1.]", "(ligne 1, colonne 2) : nombre mal formé"},
+        {"json exposant vide", "[1e+]", "(ligne 1, colonne 2) : nombre mal formé"},
+        {"json mot tronque", "[tru]", "(ligne 1, colonne 2) : valeur inconnue"},
+        {"json cle sans guillemets", "{EPOCH: 1}", "(ligne 1, colonne 2) : nom de membre entre guillemets attendu"},
+        {"json deux-points manquant", "{\"EPOCH\" 1}", "(ligne 1, colonne 10) : « : » attendu"},
+        {"json tabulation dans un texte", "{\"OBJECT_NAME\": \"a\tb\"}", "(ligne 1, colonne 19) : caractère de contrôle"},
+        {"json echappement inconnu", "{\"OBJECT_NAME\": \"a\\x\"}", "(ligne 1, colonne 19) : échappement inconnu"},
+        {"json echappement u court", "{\"OBJECT_NAME\": \"\\u12\"}", "(ligne 1, colonne 18) : échappement \\u sans ses quatre chiffres"},
+        {"json utf-8 trop long", "{\"OBJECT_NAME\": \"\xC0\xAF\"}", "(ligne 1, colonne 18) : octets qui ne sont pas de l'UTF-8"},
+        {"json utf-8 coupe", "{\"OBJECT_NAME\": \"\xC3\"}", "(ligne 1, colonne 18) : octets qui ne sont pas de l'UTF-8"},
+        {"json demi-paire en utf-8", "{\"OBJECT_NAME\": \"\xED\xA0\x80\"}", "(ligne 1, colonne 18) : octets qui ne sont pas de l'UTF-8"},
+        {"json tableau non ferme", "[{\"EPOCH\": 1}", "(ligne 1, colonne 14) : « , » ou « ] » attendu"},
+        {"json imbrication non fermee", "[{\"a\": [[{\"b\": []}]}]", "(ligne 1, colonne 20) : « , » ou « ] » attendu"},
+    };
+    for (const auto &i : illisibles)
+        QTest::newRow(i.nom) << QByteArray(i.texte) << int(FORMAT_OMM_JSON)
+                             << QStringLiteral("JSON illisible ") + QString::fromUtf8(i.erreur);
+    // nesting is followed on the heap: no depth exhausts the stack
+    const int profondeur = 1000000;
+    QTest::newRow("json tableaux imbriques") << QByteArray(profondeur, '[') + QByteArray(profondeur, ']')
+                                             << int(FORMAT_OMM_JSON) << "n'est pas au format OMM";
+    QTest::newRow("json imbrication sans fin") << "{\"EPOCH\": " + QByteArray(profondeur, '[')
+                                               << int(FORMAT_OMM_JSON) << "fin du texte au milieu d'une valeur";
     QTest::newRow("xml d'autre chose") << QByteArray("<html><body><p>EPOCH</p></body></html>")
                                        << int(FORMAT_OMM_XML) << "n'est pas au format OMM";
     QTest::newRow("xml tronque") << contenu("sgp4/sample_omm.xml").left(300) << int(FORMAT_OMM_XML)
