@@ -225,7 +225,7 @@ bool Lecteur::cle(QString *sortie)
     blancs();
     if (p == fin || *p != '"')
         return echec(p, "nom de membre entre guillemets attendu");
-    return chaine(sortie) && attendu(':', "« : » attendu après le nom du membre");
+    return chaine(sortie) && attendu(':', "« : » attendu après le nom du membre");
 }
 
 // A value that is not an array or an object, kept in m when given.
@@ -294,7 +294,7 @@ bool Lecteur::saute()
                 continue;
             }
             if (p == fin || *p != ',')
-                return echec(p, tableau ? "« , » ou « ] » attendu" : "« , » ou « } » attendu");
+                return echec(p, tableau ? "« , » ou « ] » attendu" : "« , » ou « } » attendu");
             ++p;
             if (!tableau && !cle(nullptr))
                 return false;
@@ -337,7 +337,7 @@ bool Lecteur::objet(ElementJson &e)
             ++p;
             return true;
         }
-        return echec(p, "« , » ou « } » attendu");
+        return echec(p, "« , » ou « } » attendu");
     }
 }
 
@@ -371,7 +371,7 @@ DocumentJson Lecteur::lis()
                 if (p < fin && *p == ']')
                     ++p;
                 else
-                    echec(p, "« , » ou « ] » attendu");
+                    echec(p, "« , » ou « ] » attendu");
                 break;
             }
         }
