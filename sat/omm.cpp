@@ -341,8 +341,8 @@ LectureOMM lireOMM(const QByteArray &texteBrut, FormatElements format)
     if (texte.startsWith("\xEF\xBB\xBF"))
         texte.remove(0, 3);
     QList<Enregistrement> enregistrements;
-    QList<int> rangsRefuses;  // records refused before decoding (not objects, bad CSV lines)
-    QHash<int, QString> refusAvant;  // records refused before decoding, with the reason to give
+    QList<int> rangsRefuses;  // bad CSV lines, refused and reported while splitting the text
+    QHash<int, QString> refusAvant;  // JSON records refused before decoding, reported in their turn
 
     if (format == FORMAT_OMM_JSON) {
         const DocumentJson doc = lisDocumentJson(texte);
