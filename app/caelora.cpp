@@ -49,22 +49,19 @@ constexpr double ACCEL_MIN = 0.01;
 
 } // namespace
 
-bool copieRessource(const QString &ressource, const QString &fichier)
+namespace {
+Horloge horlogeFixee = nullptr;
+} // namespace
+
+void fixeHorloge(Horloge horloge)
 {
-    QFile source(ressource);
-    QFile copie(fichier);
-    if (!source.open(QIODevice::ReadOnly) || !copie.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QMessageBox::warning(nullptr, "ERREUR OPEN",
-                             QString("Echec ouverture %1 pour copy %2").arg(fichier, ressource),
-                             QMessageBox::Ok);
-        return false;
-    }
-    copie.write(source.readAll());
-    return true;
+    horlogeFixee = horloge;
 }
 
 double instantPresent()
 {
+    if (horlogeFixee)
+        return std::floor(horlogeFixee());
     const QDateTime maintenant = QDateTime::currentDateTimeUtc();
     const qint64 J = maintenant.date().toJulianDay();
     const QTime h = maintenant.time();
@@ -134,20 +131,13 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
 
     confDialog = new ConfDialog(this, this);
 
-    // Sample satellite, read through a temporary copy of the built-in orbit file.
-    if (copieRessource(":/bidon", "tempo.txt")) {
-        auto *bidon = new SatGeo;
-        if (bidon->lireFichier("tempo.txt")) {
-            satellites.append(bidon);
-            confDialog->refreshSatList();
-        } else
-            delete bidon;
-    }
-    QFile::setPermissions("tempo.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ReadUser | QFileDevice::WriteUser
-                                           | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                           | QFileDevice::ReadOther | QFileDevice::WriteOther);
-    QFile::remove("tempo.txt");
+    // Sample satellite, read straight from the built-in orbit file: the start-up creates,
+    // changes and deletes nothing in the working directory.
+    auto *bidon = new SatGeo;
+    if (bidon->lireFichier(":/bidon"))
+        satellites.append(bidon);
+    else
+        delete bidon;
     confDialog->refreshSatList();
 
     auto *actionConfiguration = new QAction("&Configuration", this);

@@ -25,12 +25,14 @@ struct Etoile;
 struct Constellation;
 struct ReglagesScenario;
 
-// Copies a built-in resource to a file (created or truncated); false, after a warning box,
-// when either cannot be opened.
-bool copieRessource(const QString &ressource, const QString &fichier);
-
-// Seconds of UT since J2000.0 of the system clock's present instant, truncated to the second.
+// Seconds of UT since J2000.0 of the present instant, truncated to the second: the system
+// clock's, or the clock set by fixeHorloge.
 double instantPresent();
+
+// Replaces the clock the program reads the present from (seconds of UT since J2000.0);
+// nullptr gives back the system clock. Lets a run start at a known instant.
+using Horloge = double (*)();
+void fixeHorloge(Horloge horloge);
 
 class Caelora : public Brevant
 {

@@ -275,10 +275,6 @@ int executeLot(const OptionsLot &options)
         options.repCiel.isEmpty() ? QString() : QDir(options.repCiel).absolutePath();
     const QString repTerre =
         options.repTerre.isEmpty() ? QString() : QDir(options.repTerre).absolutePath();
-    // The main window passes its sample satellite through a file of the working directory,
-    // and would stop on a box if it could not: elsewhere the paths are already absolute.
-    if (!QFileInfo(QDir::currentPath()).isWritable())
-        QDir::setCurrent(QDir::tempPath());
 
     Caelora fenetre;
     QString erreurScenario;

@@ -162,7 +162,7 @@ private slots:
     void ajoutDeSatellitesLaisseLeCielALInstant();
 };
 
-// The observer at 45 deg north, the sample satellite listed, its temporary copy gone.
+// The observer at 45 deg north, the sample satellite listed.
 void TestConfDialog::demarrage()
 {
     QCOMPARE(dialogue->windowTitle(), QStringLiteral("Configuration générale"));
@@ -172,7 +172,6 @@ void TestConfDialog::demarrage()
     QCOMPARE(controle<QSlider>("horizontalSlider_lon")->value(), 0);
     QCOMPARE(lignesVue("listView_selSats"), QStringList{"Bidon"});
     QVERIFY(!controle<QListView>("listView_AddSats")->model());
-    QVERIFY(!QFile::exists("tempo.txt"));
     QCOMPARE(controle<QLabel>("labelPrecision")->text(), QStringLiteral("1.00e-04"));
     QCOMPARE(controle<QSlider>("horizontalSliderPrecision")->value(), 10);
 }

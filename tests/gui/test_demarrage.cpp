@@ -1,5 +1,5 @@
-// Start-up of the main window: the sample satellite and its temporary file, the failed copy
-// warning, the help window, and the Moon computed only when something shows it.
+// Start-up of the main window: the sample satellite read from the built-in file with the working
+// directory left alone, the help window, and the Moon computed only when something shows it.
 #include "app/caelora.h"
 #include "astro/lune.h"
 #include "sat/satgeo.h"
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -19,42 +20,57 @@ class TestDemarrage : public QObject
     Q_OBJECT
 private slots:
     void sampleSatelliteAndNoTemporaryFile();
-    void failedCopyWarnsAndStartsWithoutSatellite();
+    void workingDirectoryLeftAlone();
     void helpWindow();
     void moonOnlyWhenDrawn();
 };
 
 void TestDemarrage::sampleSatelliteAndNoTemporaryFile()
 {
-    QFile::remove("tempo.txt");
     Caelora fenetre;
     QCOMPARE(fenetre.satellites.size(), 1);
     QCOMPARE(QString(fenetre.satellites.first()->nom), QString("Bidon"));
-    QVERIFY(!QFile::exists("tempo.txt"));
     QCOMPARE(fenetre.satCourant, 0);
 }
 
-void TestDemarrage::failedCopyWarnsAndStartsWithoutSatellite()
+// A file of the user's named like a scratch file, in a directory the program may not write:
+// the start-up reads, creates and deletes nothing there, and shows no box.
+void TestDemarrage::workingDirectoryLeftAlone()
 {
-    // A directory in the way: the copy cannot open "tempo.txt" for writing.
-    QDir().mkdir("tempo.txt");
-    QString titre, texte;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(boite);
-        titre = boite->windowTitle();
-        texte = boite->text();
-        QTest::mouseClick(boite->button(QMessageBox::Ok), Qt::LeftButton);
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString notes = dossier.filePath("tempo.txt");
+    {
+        QFile f(notes);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mes notes\n");
+    }
+    const QString avant = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dossier.path()));
+    QFile::setPermissions(dossier.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    bool boite = false;
+    QTimer gardien;
+    QObject::connect(&gardien, &QTimer::timeout, [&] {
+        if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boite = true;
+            m->done(QMessageBox::Ok);
+        }
     });
+    gardien.start(20);
     {
         Caelora fenetre;
-        QCOMPARE(titre, QString("ERREUR OPEN"));
-        QCOMPARE(texte, QString("Echec ouverture tempo.txt pour copy :/bidon"));
-        QVERIFY(fenetre.satellites.isEmpty());
-        QCOMPARE(fenetre.nbPas, 2880); // the rest of the start-up went on
+        QCOMPARE(fenetre.satellites.size(), 1);
+        QCOMPARE(fenetre.nbPas, 2880);
     }
-    QDir().rmdir("tempo.txt");
+    gardien.stop();
+    QDir::setCurrent(avant);
+    QFile::setPermissions(dossier.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!boite);
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"tempo.txt"});
+    QFile f(notes);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("mes notes\n"));
 }
 
 void TestDemarrage::helpWindow()
