@@ -94,9 +94,15 @@ private:
     }
 };
 
+// The full Moon of 2026-12-24 01:30 UTC (elongation 180.0 deg): the views show a known sky
+// whatever the hour of the run.
+constexpr double PLEINE_LUNE_2026 = 851347800.0;
+
 void TestTerre::initTestCase()
 {
+    fixeHorloge([] { return PLEINE_LUNE_2026; });
     m = new Caelora;
+    QCOMPARE(m->tCourant, PLEINE_LUNE_2026);
     m->show();
     QVERIFY(QTest::qWaitForWindowExposed(m));
     vue = m->terreView;
@@ -108,7 +114,7 @@ void TestTerre::initTestCase()
     vue->confDialogSlot();
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
 
-    // one satellite of 8000 km radius at the present instant
+    // one satellite of 8000 km radius at the start instant
     qDeleteAll(m->satellites);
     m->satellites.clear();
     sat = new SatGeo;
@@ -354,16 +360,16 @@ void TestTerre::dialogueLuneDepuisPdvLune()
     QVERIFY(moonT > -1e19);
     QCOMPARE(vue->pdvEffectif(), int(PDV_LUNE_CENTRE));
     QCOMPARE(vue->champBase, 0.8);
-    // the Moon fills the middle of the picture: its disc radius of about 0.26 deg in a
+    // the full Moon fills the middle of the picture: its disc radius of about 0.26 deg in a
     // 0.8 deg field is 0.64 of the half-height; the corner shows the background
     const QImage im = vue->imageVue();
     const double rPx = std::tan(std::asin(1737400.0 / moonDist)) / std::tan(0.4 * DEG) * 360.0;
     QVERIFY(rPx > 200 && rPx < 260);
     QCOMPARE(im.pixel(3, 3), qRgb(13, 13, 13));
-    int diff = 0;  // lit or dark, the disc is never exactly the background
+    int eclaires = 0;  // lit across its diameter
     for (int k = -100; k <= 100; k += 10)
-        diff += im.pixel(360 + k, 360) != qRgb(13, 13, 13);
-    QCOMPARE(diff, 21);
+        eclaires += qGray(im.pixel(360 + k, 360)) > 40;
+    QCOMPARE(eclaires, 21);
 }
 
 // Choosing in the list without the button changes nothing in the view.
