@@ -83,7 +83,15 @@ TimeDialog::TimeDialog(Caelora *fenetre, QWidget *parent) : QDialog(parent), ui(
     aide->setTextFormat(Qt::RichText);
     aide->setWindowTitle("Aide ordonnancement");
 
-    ui->label_horaireVide->hide();
+    // The notice keeps its two lines of room while hidden: its coming and going never moves
+    // the fields and buttons under the user's pointer.
+    QLabel *avis = ui->label_horaireVide;
+    QSizePolicy politique = avis->sizePolicy();
+    politique.setRetainSizeWhenHidden(true);
+    avis->setSizePolicy(politique);
+    avis->setMinimumHeight(2 * avis->fontMetrics().lineSpacing());
+    avis->hide();
+    resize(width(), std::max(height(), sizeHint().height()));
 
     majDepuisSimulation();
     loading = 0;

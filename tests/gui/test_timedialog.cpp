@@ -84,6 +84,7 @@ private slots:
     void emptyScheduleWarning_data();
     void emptyScheduleWarning();
     void presentInstantRefillsEverything();
+    void validSynchroAfterEmptySchedule();
     void courantFollowsScene();
     void closingClosesHelp_data();
     void closingClosesHelp();
@@ -356,12 +357,13 @@ void TestTimeDialog::tooManySlicesRefused()
 }
 
 // The dialog keeps its size; its rows share the spare height instead of leaving a band at
-// the foot.
+// the foot, where the schedule's notice keeps its room.
 void TestTimeDialog::noEmptyBandAtTheFoot()
 {
     QTest::qWait(50);  // the layout settles through the event loop
     QCOMPARE(dialogue->size(), QSize(720, 399));
-    const QWidget *dernier = controle<QComboBox>("comboBox_scenar");
+    const QWidget *dernier = controle<QLabel>("label_horaireVide");
+    QVERIFY(dernier->isHidden());
     const int bas = dernier->mapTo(dialogue, QPoint(0, dernier->height())).y();
     const int margeMaxPx = 20;
     QVERIFY2(dialogue->height() - bas <= margeMaxPx, qPrintable(QString::number(dialogue->height() - bas)));
@@ -531,6 +533,78 @@ void TestTimeDialog::presentInstantRefillsEverything()
     QCOMPARE(fenetre->commande->nbPas, 2880);
     QCOMPARE(fenetre->commande->numPas, 1440);
     QCOMPARE(fenetre->commande->sliderPas->value(), 1440);
+}
+
+// A user's sequence: a fast pace, steps and a run, a window wider than the slice (corrected),
+// an end before the start (the notice, one step), then a valid end typed and "Synchro" clicked
+// where the user saw it: the notice comes and goes without moving the controls, and the
+// one-year schedule shown in the dialog is the panel's.
+void TestTimeDialog::validSynchroAfterEmptySchedule()
+{
+    fixeHorloge([] { return 809026608.0; });  // 2025-08-19 17:36:48 UTC
+    clique("pushButton_Now");
+    fixeHorloge(nullptr);
+    QCOMPARE(entier("spinBox_anneeFin"), 2025);
+    // a click at a place of the dialog, as the pointer gives it to whatever control is there
+    const auto cliqueEn = [this](const QPoint &p) {
+        QWidget *cible = dialogue->childAt(p);
+        QVERIFY(cible);
+        QTest::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(dialogue, p));
+    };
+    // the end year typed as a user does: click in the field, select, type, no Enter
+    const auto tapeAnneeFin = [&](const char *annee) {
+        // focus follows the click only in the active window
+        dialogue->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialogue));
+        auto *champ = controle<QSpinBox>("spinBox_anneeFin");
+        cliqueEn(champ->mapTo(dialogue, champ->rect().center()));
+        QTRY_VERIFY(champ->hasFocus());
+        QTest::keyClick(champ, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(champ, annee);
+    };
+    auto *synchro = controle<QPushButton>("pushButton_Synchro");
+    const QPoint placeSynchro = synchro->mapTo(dialogue, synchro->rect().center());
+
+    tape("doubleSpinBox_accel", "15000");
+    cliqueEn(placeSynchro);
+    QCOMPARE(fenetre->nbPas, 288);  // two days in steps of 600 s
+    CommandWidget *panneau = fenetre->commande;
+    const int pasAvant = panneau->numPas;
+    for (int k = 0; k < 20; ++k)
+        QTest::mouseClick(panneau->boutonUnPas, Qt::LeftButton);
+    QCOMPARE(panneau->numPas, pasAvant + 20);
+    QTest::mouseClick(panneau->boutonPlay, Qt::LeftButton);
+    QTest::qWait(2000);
+    QTest::mouseClick(panneau->boutonPlay, Qt::LeftButton);
+    QCOMPARE(panneau->boutonPlay->text(), QString("PLAY"));
+
+    tape("doubleSpinBox_jcreneau", "200000");
+    cliqueEn(placeSynchro);
+    QCOMPARE(decimal("doubleSpinBox_jcreneau"), 86400.0);
+    QVERIFY(controle<QLabel>("label_horaireVide")->isHidden());
+
+    tapeAnneeFin("2024");
+    cliqueEn(placeSynchro);
+    QVERIFY(controle<QLabel>("label_horaireVide")->isVisible());
+    QCOMPARE(texte("label_horaireVide"), TEXTE_FIN_AVANT_DEBUT);
+    QCOMPARE(synchro->mapTo(dialogue, synchro->rect().center()), placeSynchro);
+    QCOMPARE(fenetre->nbPas, 1);
+    QTest::mouseClick(panneau->boutonPlay, Qt::LeftButton);
+    QTRY_COMPARE(panneau->boutonPlay->text(), QString("PLAY"));
+    QTest::mouseClick(panneau->boutonUnPas, Qt::LeftButton);
+    QCOMPARE(panneau->numPas, 0);
+
+    tapeAnneeFin("2026");
+    cliqueEn(placeSynchro);
+    QVERIFY(controle<QLabel>("label_horaireVide")->isHidden());
+    QCOMPARE(entier("spinBox_anneeFin"), 2026);
+    QCOMPARE(fenetre->tfin - fenetre->tdeb, (365 + 2) * 86400.0);
+    QCOMPARE(fenetre->dureePas, 600.0);
+    QCOMPARE(fenetre->nbPas, (365 + 2) * 144);
+    QCOMPARE(panneau->nbPas, fenetre->nbPas);
+    QTest::keyClick(panneau->sliderPas, Qt::Key_End);
+    QCOMPARE(panneau->sliderPas->value(), fenetre->nbPas - 1);
+    QCOMPARE(panneau->numPas, fenetre->nbPas - 1);
 }
 
 void TestTimeDialog::courantFollowsScene()
