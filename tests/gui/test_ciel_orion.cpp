@@ -31,6 +31,7 @@
 #include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
 #include "essai_ihm.h"
+#include "instant_essai.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ class TestCielOrion : public QObject
 private slots:
     void initTestCase()
     {
+        fixeInstantEssai();
         Q_INIT_RESOURCE(caelora);  // the built-in data sit in a static library
         fenetre = new Caelora;
         fenetre->show();

@@ -10,6 +10,7 @@
 #include "sky/confdialog.h"
 #include "sky/projection.h"
 #include "sky/starswidget.h"
+#include "instant_essai.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -66,6 +67,7 @@ class TestConfEphemerides : public QObject
     }
 
 private slots:
+    void initTestCase() { fixeInstantEssai(); }
     void init()
     {
         setModeleEphemerides(ModeleEphemerides::ElementsMoyens);

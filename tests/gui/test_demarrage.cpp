@@ -3,6 +3,7 @@
 #include "app/caelora.h"
 #include "astro/lune.h"
 #include "sat/satgeo.h"
+#include "instant_essai.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@ class TestDemarrage : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { fixeInstantEssai(); }
     void sampleSatelliteAndNoTemporaryFile();
     void workingDirectoryLeftAlone();
     void helpWindow();

@@ -9,6 +9,7 @@
 #include "sky/confdialog.h"
 #include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
+#include "instant_essai.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -48,6 +49,7 @@ class TestLocaleFr : public QObject
 private slots:
     void initTestCase()
     {
+        fixeInstantEssai();
         // The process environment is French (set by the test declaration), and so is the
         // default locale of the widgets, whatever locales the system has installed.
         QCOMPARE(QLocale::system().decimalPoint(), QChar(','));

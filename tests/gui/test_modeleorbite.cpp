@@ -11,6 +11,7 @@
 #include "sat/twole.h"
 #include "sky/confdialog.h"
 #include "essai_ihm.h"
+#include "instant_essai.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,6 +91,7 @@ class TestModeleOrbite : public QObject
 private slots:
     void initTestCase()
     {
+        fixeInstantEssai();
         installeRapporteur(rapporteurTest);
         fermeBoites(gardien, this, [this](QMessageBox *m) { boites << Boite(m->windowTitle(), m->text()); });
     }

@@ -10,6 +10,7 @@
 #include "sat/twole.h"
 #include "sky/confdialog.h"
 #include "essai_ihm.h"
+#include "instant_essai.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +166,7 @@ class TestRefusSansEffet : public QObject
 private slots:
     void initTestCase()
     {
+        fixeInstantEssai();
         QVERIFY(dossier.isValid());
         installeRapporteur(rapporteurMuet);
         fermeBoites(gardien, this, nullptr, 10);

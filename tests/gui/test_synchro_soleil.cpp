@@ -7,6 +7,7 @@
 #include "astro/constantes.h"
 #include "astro/dates.h"
 #include "astro/reperes.h"
+#include "instant_essai.h"
 
 #include <QSlider>
 #include <QtTest>
@@ -52,7 +53,11 @@ class TestSynchroSoleil : public QObject
     }
 
 private slots:
-    void initTestCase() { fenetre = new Caelora; }
+    void initTestCase()
+    {
+        fixeInstantEssai();
+        fenetre = new Caelora;
+    }
     void cleanupTestCase() { delete fenetre; }
     void leversWayne();
     void leverEtCoucherGreenwich();

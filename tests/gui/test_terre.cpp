@@ -27,6 +27,7 @@
 #include "sky/starswidget.h"
 #include "essai_gl.h"
 #include "essai_ihm.h"
+#include "instant_essai.h"
 
 namespace {
 
@@ -94,15 +95,11 @@ private:
     }
 };
 
-// The full Moon of 2026-12-24 01:30 UTC (elongation 180.0 deg): the views show a known sky
-// whatever the hour of the run.
-constexpr double PLEINE_LUNE_2026 = 851347800.0;
-
 void TestTerre::initTestCase()
 {
-    fixeHorloge([] { return PLEINE_LUNE_2026; });
+    fixeInstantEssai();  // a full Moon
     m = new Caelora;
-    QCOMPARE(m->tCourant, PLEINE_LUNE_2026);
+    QCOMPARE(m->tCourant, INSTANT_ESSAI);
     m->show();
     QVERIFY(QTest::qWaitForWindowExposed(m));
     vue = m->terreView;

@@ -22,6 +22,7 @@
 #include "gl/vuegl.h"
 #include "sat/satgeo.h"
 #include "essai_gl.h"
+#include "instant_essai.h"
 
 namespace {
 
@@ -270,6 +271,7 @@ private:
 
 void TestTerreRendu::initTestCase()
 {
+    fixeInstantEssai();
     carte = QImage(":/laTerre");
     QVERIFY(!carte.isNull());
     QImage grisUni(64, 32, QImage::Format_RGB32);

@@ -23,6 +23,7 @@
 #include "gl/outilsgl.h"
 #include "gl/univglwidget.h"
 #include "essai_gl.h"
+#include "instant_essai.h"
 
 namespace {
 
@@ -291,6 +292,7 @@ private:
 
 void TestUniv::initTestCase()
 {
+    fixeInstantEssai();
     // The scene at the fixed instant, as the main window's update computes it.
     const double jourUT = JOUR_TT - jul2deltaET(JOUR_TT + 2451545.0);
     updateEarthRotation(jourUT, 1e-9);
