@@ -507,35 +507,60 @@ int SatGeo::setCirculaire(double a, double h, double k, double i, double noeud0,
     return setSansTrainee(*this, nomSat, n, e, i, w, noeud0, m0, epoque);
 }
 
-// Position and velocity to elements. The eccentricity comes from its two components
-// e cos E = 1 - r/a and e sin E = R.V / sqrt(a mu), exact down to circular orbits; the
-// argument of latitude from the in-plane axes, so that equatorial orbits, direct or
-// retrograde, need no special case beyond the node.
-int SatGeo::setPosVit(const char *nomSat, double epoque, const Vec3 &R, const Vec3 &V)
+// The ellipse through R with velocity V. The eccentricity comes from its two components
+// e cos E = 1 - r/a and e sin E = R.V / sqrt(a mu), exact down to circular orbits.
+namespace {
+struct EllipsePosVit {
+    double r, a, racineAMu, eCosE, eSinE, e;
+    Vec3 moment;  // R x V
+    double h;     // |R x V|
+};
+
+bool ellipseDe(const Vec3 &R, const Vec3 &V, EllipsePosVit &el)
 {
     const double composantes[6] = {R.x, R.y, R.z, V.x, V.y, V.z};
     bool elliptique = std::all_of(std::begin(composantes), std::end(composantes),
                                   [](double x) { return std::isfinite(x); });
-    const double r = v3_norm(&R);
+    el.r = v3_norm(&R);
     const double v = v3_norm(&V);
-    const double inverseA = 2.0 / r - v * v / MU_TERRE;
-    Vec3 moment;
-    v3_cross(&moment, &R, &V);
-    const double h = v3_norm(&moment);
-    elliptique = elliptique && r > 0.0 && std::isfinite(r) && std::isfinite(v)
-                 && inverseA > PARABOLE_RELATIF * 2.0 / r && h > PARALLELE_RELATIF * r * v;
-    const double a = 1.0 / inverseA;
-    const double racineAMu = std::sqrt(a * MU_TERRE);
-    const double eCosE = 1.0 - r / a;
-    const double eSinE = v3_dot(&R, &V) / racineAMu;
-    const double e = std::hypot(eCosE, eSinE);
-    const double m = h * h / (a * MU_TERRE);  // 1 - e^2
-    elliptique = elliptique && m > 0.0 && e < 1.0 && std::isfinite(a);
-    if (!elliptique) {
+    const double inverseA = 2.0 / el.r - v * v / MU_TERRE;
+    v3_cross(&el.moment, &R, &V);
+    el.h = v3_norm(&el.moment);
+    elliptique = elliptique && el.r > 0.0 && std::isfinite(el.r) && std::isfinite(v)
+                 && inverseA > PARABOLE_RELATIF * 2.0 / el.r && el.h > PARALLELE_RELATIF * el.r * v;
+    el.a = 1.0 / inverseA;
+    el.racineAMu = std::sqrt(el.a * MU_TERRE);
+    el.eCosE = 1.0 - el.r / el.a;
+    el.eSinE = v3_dot(&R, &V) / el.racineAMu;
+    el.e = std::hypot(el.eCosE, el.eSinE);
+    const double m = el.h * el.h / (el.a * MU_TERRE);  // 1 - e^2
+    return elliptique && m > 0.0 && el.e < 1.0 && std::isfinite(el.a);
+}
+} // namespace
+
+bool ellipsePosVit(const Vec3 &R, const Vec3 &V, double &demiAxe, double &exc)
+{
+    EllipsePosVit el;
+    if (!ellipseDe(R, V, el))
+        return false;
+    demiAxe = el.a;
+    exc = el.e;
+    return true;
+}
+
+// Position and velocity to elements; the argument of latitude from the in-plane axes, so
+// that equatorial orbits, direct or retrograde, need no special case beyond the node.
+int SatGeo::setPosVit(const char *nomSat, double epoque, const Vec3 &R, const Vec3 &V)
+{
+    EllipsePosVit el;
+    if (!ellipseDe(R, V, el)) {
         std::fputs(MESSAGE_NON_ELLIPTIQUE, stderr);
         std::fflush(stderr);
         return 0;
     }
+    const double r = el.r, a = el.a, h = el.h, e = el.e;
+    const double racineAMu = el.racineAMu, eCosE = el.eCosE, eSinE = el.eSinE;
+    const Vec3 &moment = el.moment;
 
     const double s = std::hypot(moment.x, moment.y);  // |h| sin i, exactly 0 for an equatorial orbit
     const double sinI = s / h, cosI = moment.z / h;
@@ -565,8 +590,62 @@ int SatGeo::setPosVit(const char *nomSat, double epoque, const Vec3 &R, const Ve
     return setSansTrainee(*this, nomSat, n, e, i, w, noeud0, m0, epoque);
 }
 
-// Sun-synchronism of a circular orbit of mean motion n: cos i = -(m / n)^(7/3). The mean
-// motion is sought for which n + dw/dt gives N nodal revolutions in D days.
+namespace {
+// Sun-synchronism of a circular orbit of mean motion n: the node turns with the Sun,
+// -1.5 n k cos i = h with k = J2 Re^2 / a^2, that is cos i = -(m / n)^(7/3). m (rad/s) is the
+// mean motion of the retrograde equatorial one, the highest.
+double mouvementHelioEquatorial()
+{
+    const double l = (2.0 / 3.0) * VIT_SOLEIL_MOYENNE / J2_TERRE;
+    const double muSurRe3 = MU_TERRE / (TERRE_RAYON_EQ_M * TERRE_RAYON_EQ_M * TERRE_RAYON_EQ_M);
+    return std::pow(l * l * l * muSurRe3 * muSurRe3, 1.0 / 7.0);
+}
+
+// dw/dt (rad/s) of a circular sun-synchronous orbit with cos i = x, n k being -(2/3) h / x.
+double vitPerigeeHelio(double x)
+{
+    return (1.0 - 5.0 * x * x) * (0.5 * VIT_SOLEIL_MOYENNE) / x;
+}
+} // namespace
+
+// The mean motion is sought for which n + dw/dt gives N nodal revolutions in D days. The
+// nodal rate of the sun-synchronous orbits grows with n, so the passes come down on the
+// solution from above; once cos i falls below -1 they have passed the equatorial orbit
+// and there is none.
+bool conceptionHelio(int jours, int orbites, double &n, double &i)
+{
+    const double m = mouvementHelioEquatorial();
+    const double o = DEUX_PI * orbites / (SECONDES_PAR_JOUR * jours);
+    double t = o, precedent = 0.0, x = 0.0;
+    for (int passe = 1; passe <= PASSES_HELIO; ++passe) {
+        x = -std::pow(m / t, 7.0 / 3.0);
+        if (!(x >= -1.0)) {
+            n = m;
+            i = PI;
+            return false;
+        }
+        if (std::fabs(x - precedent) <= TOLERANCE_HELIO || passe == PASSES_HELIO)
+            break;
+        t = o - vitPerigeeHelio(x);
+        precedent = x;
+    }
+    n = m / std::pow(-x, 3.0 / 7.0);
+    i = std::acos(x);
+    return true;
+}
+
+// From the equatorial orbit (cos i = -1, dw/dt = 2h) to the circular one at the lowest
+// perigee altitude.
+IntervalleHelio intervalleHelio()
+{
+    const double m = mouvementHelioEquatorial();
+    const double aMin = TERRE_RAYON_EQ_M + PERIGEE_ALTITUDE_MIN_M;
+    const double nMax = std::sqrt(MU_TERRE / (aMin * aMin * aMin));
+    const double xMax = -std::pow(m / nMax, 7.0 / 3.0);
+    return {(m + vitPerigeeHelio(-1.0)) / TOUR_PAR_JOUR_EN_RAD_S,
+            (nMax + vitPerigeeHelio(xMax)) / TOUR_PAR_JOUR_EN_RAD_S};
+}
+
 int SatGeo::setHelio(const char *nomSat, int jours, int orbites, double heure, double date)
 {
     const char *nomCourant = nomSat ? nomSat : nom;
@@ -584,27 +663,8 @@ int SatGeo::setHelio(const char *nomSat, int jours, int orbites, double heure, d
     }
     computeSun(date + jul2deltaET(date + JJ2000), PRECISION_EPOQUE);
     const double alphaSoleil = sunRa;
-
-    const double h = VIT_SOLEIL_MOYENNE;
-    const double l = (2.0 / 3.0) * h / J2_TERRE;
-    const double muSurRe3 = MU_TERRE / (TERRE_RAYON_EQ_M * TERRE_RAYON_EQ_M * TERRE_RAYON_EQ_M);
-    const double m = std::pow(l * l * l * muSurRe3 * muSurRe3, 1.0 / 7.0);
-    const double o = DEUX_PI * orbites / (SECONDES_PAR_JOUR * jours);
-    double t = o, precedent = 0.0, f = 0.0, x = 0.0;
-    for (int passe = 1; passe <= PASSES_HELIO; ++passe) {
-        f = std::pow(m / t, 7.0 / 3.0);
-        x = -f;
-        if (std::fabs(x - precedent) <= TOLERANCE_HELIO || passe == PASSES_HELIO)
-            break;
-        t = o - (1.0 - 5.0 * x * x) * (0.5 * h) / x;
-        precedent = x;
-    }
-    if (x < -1.0) {
-        x = -1.0;
-        f = 1.0;
-    }
-    const double i = std::acos(x);
-    const double n = m / std::pow(f, 3.0 / 7.0);
+    double n, i;
+    conceptionHelio(jours, orbites, n, i);  // without a solution, the equatorial orbit
     const double noeud0 = (heure / HEURES_PAR_JOUR - 0.5) * DEUX_PI + alphaSoleil;
 
     const double ancienP = nPoint, ancienP2 = nPoint2;

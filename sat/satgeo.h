@@ -27,6 +27,9 @@ inline constexpr double J3_TERRE = -2.54e-6;                // third zonal harmo
 inline constexpr double RACINE_MU_TERRE = 19964980.385665296;  // m^1.5/s, sqrt(MU_TERRE)
 // rad/s, mean motion of the Sun (one tropical year), the node rate of a sun-synchronous orbit
 inline constexpr double VIT_SOLEIL_MOYENNE = DEUX_PI / (ANNEE_TROPIQUE_JOURS * SECONDES_PAR_JOUR);
+// m, lowest perigee altitude (above the equatorial radius) of a designed orbit: lower down the
+// atmosphere brings a satellite down within its first revolution
+inline constexpr double PERIGEE_ALTITUDE_MIN_M = 100e3;
 // Solution of Kepler's equation (shared by the scalar and the vector state computations)
 inline constexpr double TOLERANCE_KEPLER = 1e-13;    // rad, residual of Kepler's equation
 inline constexpr int CORRECTIONS_KEPLER = 4;         // Newton corrections for ordinary eccentricities
@@ -134,7 +137,8 @@ public:
     // Designs a circular sun-synchronous orbit that repeats its ground track after `orbites`
     // orbits in `jours` days, its ascending node at local solar time `heure` (h), on `date`
     // (days from J2000.0). When no inclination is sun-synchronous for that pair (cos i would
-    // be below -1) the orbit is set with i = 180 deg. Returns 1, or 0 with a message and the
+    // be below -1) the orbit is set with i = 180 deg and the mean motion that makes it
+    // sun-synchronous (see conceptionHelio). Returns 1, or 0 with a message and the
     // object unchanged for a non-positive count or a non-finite hour or date.
     // Moves the shared Sun state to the date.
     int setHelio(const char *nomSat, int jours, int orbites, double heure, double date);
@@ -151,3 +155,21 @@ public:
     void afficheOrbite() const;
     void afficheEtat() const;
 };
+
+// Semi-major axis (m) and eccentricity of the orbit through position R (m) with velocity V
+// (m/s), as setPosVit finds them; false when the motion is not an ellipse.
+bool ellipsePosVit(const Vec3 &R, const Vec3 &V, double &demiAxe, double &exc);
+
+// The circular sun-synchronous orbit of setHelio whose nodal revolutions repeat `orbites`
+// times in `jours` days (both positive): mean motion n (rad/s) and inclination i (rad).
+// False when no inclination is sun-synchronous for that pair (cos i would be below -1);
+// n and i are then those of the retrograde equatorial sun-synchronous orbit.
+bool conceptionHelio(int jours, int orbites, double &n, double &i);
+
+// Nodal revolutions per day (N/D) of the circular sun-synchronous orbits whose altitude is
+// at least PERIGEE_ALTITUDE_MIN_M: from the retrograde equatorial orbit, the highest
+// (about 6.33 at 5974 km), to the lowest (about 16.64, inclined 96 deg).
+struct IntervalleHelio {
+    double minTourJour, maxTourJour;
+};
+IntervalleHelio intervalleHelio();

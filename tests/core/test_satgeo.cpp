@@ -244,6 +244,33 @@ void etatDeuxCorps(double a, double e, double i, double noeud, double w, double 
     V = Vec3{Q[0][0] * vp[0] + Q[0][1] * vp[1], Q[1][0] * vp[0] + Q[1][1] * vp[1], Q[2][0] * vp[0] + Q[2][1] * vp[1]};
 }
 
+// Circular sun-synchronous orbits written from the textbook secular rates (Vallado, eq. 9-41:
+// dO/dt = -1.5 n J2 (Re/a)^2 cos i, dw/dt = 0.75 n J2 (Re/a)^2 (4 - 5 sin^2 i)), solved by
+// bisection on the semi-major axis rather than through the code's closed form.
+const double kSoleil = 2.0 * kPi / (365.2421904 * 86400.0);  // rad/s, the node rate sought
+// cos i that turns the node at kSoleil, and the nodal revolutions per day n + dw/dt, at a.
+double cosIHelio(double a) { return -kSoleil / (1.5 * std::sqrt(kMu / (a * a * a)) * kJ2 * (kRe / a) * (kRe / a)); }
+double nodalHelio(double a)
+{
+    const double n = std::sqrt(kMu / (a * a * a)), k = kJ2 * (kRe / a) * (kRe / a), c = cosIHelio(a);
+    return (n + 0.75 * n * k * (4.0 - 5.0 * (1.0 - c * c))) * 86400.0 / (2.0 * kPi);
+}
+// The semi-major axis (m) where f(a) changes sign, f(bas) > 0 > f(haut) or the reverse.
+template <class F>
+double bissection(F f, double bas, double haut)
+{
+    const bool croissante = f(bas) < f(haut);
+    for (int k = 0; k < 200; ++k) {
+        const double milieu = 0.5 * (bas + haut);
+        ((f(milieu) < 0.0) == croissante ? bas : haut) = milieu;
+    }
+    return 0.5 * (bas + haut);
+}
+// Highest sun-synchronous orbit: cos i = -1.
+double aHelioEquatorial() { return bissection([](double a) { return cosIHelio(a) + 1.0; }, kRe, 5.0 * kRe); }
+// The sun-synchronous orbit of N/D nodal revolutions per day.
+double aHelio(double tours) { return bissection([tours](double a) { return nodalHelio(a) - tours; }, 0.5 * kRe, 3.0 * kRe); }
+
 } // namespace
 
 class TestSatGeo : public QObject
@@ -276,7 +303,12 @@ private slots:
     void heliosynchrone26j369();
     void heliosynchroneHeureDuNoeud_data();
     void heliosynchroneHeureDuNoeud();
+    void heliosynchroneSansSolution_data();
     void heliosynchroneSansSolution();
+    void intervalleHeliosynchrone();
+    void conceptionHeliosynchrone_data();
+    void conceptionHeliosynchrone();
+    void conceptionHeliosynchroneToutesLesPaires();
     void heliosynchroneRefuse_data();
     void heliosynchroneRefuse();
     void etatSGPContreRapport_data();
@@ -855,19 +887,130 @@ void TestSatGeo::heliosynchroneHeureDuNoeud()
     QCOMPARE(s.noeudNuit, nuit);
 }
 
-// 5 orbits a day would need cos i < -1: the orbit is set retrograde equatorial, with the mean
-// motion that makes that inclination sun-synchronous, and so does not repeat 5 orbits a day.
+// Fewer nodal revolutions a day than the equatorial sun-synchronous orbit's (6.33) would need
+// cos i < -1: the orbit is set retrograde equatorial, with the mean motion that makes that
+// inclination sun-synchronous, and so does not repeat N orbits in D days; no message.
+void TestSatGeo::heliosynchroneSansSolution_data()
+{
+    QTest::addColumn<int>("jours");
+    QTest::addColumn<int>("orbites");
+    QTest::newRow("5 en 1 jour") << 1 << 5;
+    QTest::newRow("1 en 1 jour") << 1 << 1;
+    QTest::newRow("2 en 3 jours") << 3 << 2;
+    QTest::newRow("14 en 3 jours") << 3 << 14;
+    QTest::newRow("196 en 31 jours") << 31 << 196;
+}
+
 void TestSatGeo::heliosynchroneSansSolution()
 {
-    const double tolRelatif = 1e-10;
-    const double soleil = 2.0 * kPi / (365.2421904 * 86400.0);
+    QFETCH(int, jours);
+    QFETCH(int, orbites);
+    const double tolRelatif = 1e-10, tolM = 1.0;
     SatGeo s;
-    QCOMPARE(s.setHelio("Impossible", 1, 5, 12.0, 0.0), 1);
+    titresRecus.clear();
+    const Rapporteur ancien = installeRapporteur(rapporteurTest);
+    CaptureStderr capture;
+    QCOMPARE(s.setHelio("Impossible", jours, orbites, 12.0, 0.0), 1);
+    const QString erreurs = capture.texte();
+    installeRapporteur(ancien);
+    QVERIFY2(erreurs.isEmpty(), qPrintable(erreurs));
+    QVERIFY(titresRecus.isEmpty());
     QCOMPARE(s.incl, kPi);
-    QVERIFY(qAbs(s.vitNoeud / soleil - 1.0) < tolRelatif);
+    QVERIFY(qAbs(s.vitNoeud / kSoleil - 1.0) < tolRelatif);
+    QVERIFY2(qAbs(s.demiAxe - aHelioEquatorial()) < tolM, qPrintable(QString::number(s.demiAxe - aHelioEquatorial())));
     const double orbitesParJour = s.nNodal * 86400.0 / (2.0 * kPi);
-    QVERIFY2(orbitesParJour > 5.5, qPrintable(QString::number(orbitesParJour)));
+    QVERIFY2(orbitesParJour > 6.3, qPrintable(QString::number(orbitesParJour)));
     QVERIFY(s.texteOrbite().contains("Orbite heliosyncrone a 0.00 % pres"));
+}
+
+// The admissible nodal revolutions per day: from the equatorial orbit (about 5974 km high)
+// to the orbit at 100 km, against the textbook rates solved independently.
+void TestSatGeo::intervalleHeliosynchrone()
+{
+    const double tolTourJour = 1e-9, tolKm = 0.01;
+    const double aEquatorial = aHelioEquatorial();
+    QVERIFY(qAbs((aEquatorial - kRe) / 1000.0 - 5974.388) < tolKm);  // independent evaluation (Python)
+    const IntervalleHelio bornes = intervalleHelio();
+    QVERIFY2(qAbs(bornes.minTourJour - nodalHelio(aEquatorial)) < tolTourJour, qPrintable(QString::number(bornes.minTourJour, 'g', 15)));
+    QVERIFY2(qAbs(bornes.maxTourJour - nodalHelio(kRe + 100e3)) < tolTourJour, qPrintable(QString::number(bornes.maxTourJour, 'g', 15)));
+    QVERIFY(qAbs(bornes.minTourJour - 6.329146) < 1e-6);
+    QVERIFY(qAbs(bornes.maxTourJour - 16.638122) < 1e-6);
+}
+
+void TestSatGeo::conceptionHeliosynchrone_data()
+{
+    QTest::addColumn<int>("jours");
+    QTest::addColumn<int>("orbites");
+    QTest::addColumn<QString>("cas");  // "sans inclinaison", "admise", "sous 100 km"
+    QTest::addColumn<double>("altitudeKm");  // of the design when it has an inclination
+    // altitudes from the bisection above, evaluated independently (Python)
+    QTest::newRow("1 en 1 jour") << 1 << 1 << "sans inclinaison" << 0.0;
+    QTest::newRow("6 en 1 jour (6.00)") << 1 << 6 << "sans inclinaison" << 0.0;
+    QTest::newRow("7 en 1 jour") << 1 << 7 << "admise" << 0.0;
+    QTest::newRow("44 en 7 jours (6.29)") << 7 << 44 << "sans inclinaison" << 0.0;
+    QTest::newRow("19 en 3 jours (6.33)") << 3 << 19 << "admise" << 0.0;
+    QTest::newRow("196 en 31 jours (6.32)") << 31 << 196 << "sans inclinaison" << 0.0;
+    QTest::newRow("197 en 31 jours (6.35)") << 31 << 197 << "admise" << 0.0;
+    QTest::newRow("369 en 26 jours") << 26 << 369 << "admise" << 825.248;
+    QTest::newRow("16 en 1 jour") << 1 << 16 << "admise" << 271.322;
+    QTest::newRow("49 en 3 jours (16.33)") << 3 << 49 << "admise" << 0.0;
+    QTest::newRow("50 en 3 jours (16.67)") << 3 << 50 << "sous 100 km" << 92.592;
+    QTest::newRow("17 en 1 jour") << 1 << 17 << "sous 100 km" << 7.627;
+    QTest::newRow("30 en 1 jour") << 1 << 30 << "sous 100 km" << -2008.069;
+}
+
+// A design has an inclination from 6.33 nodal revolutions a day up, and keeps above 100 km
+// up to 16.64; where it has one, its node turns with the Sun and its nodal revolutions
+// repeat N times in D days.
+void TestSatGeo::conceptionHeliosynchrone()
+{
+    QFETCH(int, jours);
+    QFETCH(int, orbites);
+    QFETCH(QString, cas);
+    QFETCH(double, altitudeKm);
+    const double tolRelatif = 1e-10, tolKm = 0.001;
+    const double tours = double(orbites) / jours;
+    const IntervalleHelio bornes = intervalleHelio();
+    double n = 0.0, i = 0.0;
+    const bool inclinee = conceptionHelio(jours, orbites, n, i);
+    QCOMPARE(inclinee, cas != "sans inclinaison");
+    QCOMPARE(tours >= bornes.minTourJour && tours <= bornes.maxTourJour, cas == "admise");
+    if (!inclinee) {
+        QCOMPARE(i, kPi);
+        QVERIFY(qAbs(std::cbrt(kMu / (n * n)) - aHelioEquatorial()) < 1.0);
+        return;
+    }
+    const double a = std::cbrt(kMu / (n * n));
+    QCOMPARE((a - kRe) / 1000.0 >= 100.0, cas == "admise");
+    if (altitudeKm != 0.0)
+        QVERIFY2(qAbs((a - kRe) / 1000.0 - altitudeKm) < tolKm, qPrintable(QString::number((a - kRe) / 1000.0, 'f', 4)));
+    QVERIFY(qAbs(a / aHelio(tours) - 1.0) < tolRelatif);
+    QVERIFY(qAbs(std::cos(i) / cosIHelio(a) - 1.0) < tolRelatif);
+}
+
+// Every pair the designer offers (1 to 31 days, 1 to 999 orbits): the design has an
+// inclination exactly when N/D reaches the lower bound, and then repeats its cycle.
+void TestSatGeo::conceptionHeliosynchroneToutesLesPaires()
+{
+    const double tolRelatif = 1e-10;
+    const double minIndependant = nodalHelio(aHelioEquatorial());
+    int admises = 0;
+    for (int jours = 1; jours <= 31; ++jours) {
+        for (int orbites = 1; orbites <= 999; ++orbites) {
+            const double tours = double(orbites) / jours;
+            double n = 0.0, i = 0.0;
+            const bool inclinee = conceptionHelio(jours, orbites, n, i);
+            QVERIFY2(inclinee == (tours >= minIndependant), qPrintable(QString("%1/%2").arg(orbites).arg(jours)));
+            if (!inclinee || tours > 17.0)
+                continue;
+            SatGeo s;
+            QCOMPARE(s.set("Paire", n, 0.0, i, 0.0, 0.0, 0.0, 0.0), 1);
+            QVERIFY2(qAbs(s.vitNoeud / kSoleil - 1.0) < tolRelatif, qPrintable(QString("%1/%2").arg(orbites).arg(jours)));
+            QVERIFY(qAbs(s.nNodal * 86400.0 / (2.0 * kPi) / tours - 1.0) < tolRelatif);
+            ++admises;
+        }
+    }
+    QVERIFY(admises > 3000);
 }
 
 void TestSatGeo::heliosynchroneRefuse_data()

@@ -51,7 +51,7 @@ class TestOrbiteDialog : public QObject
 
     template <class W>
     W *controle(const char *nom) { return controleDans<W>(dialogue, nom); }
-    // Replaces the text of a field as a user does: select all, type.
+    // Replaces the text of a field as a user does: select all, type (accented letters too).
     void tape(const char *nom, const QString &texte)
     {
         QWidget *w = dialogue->findChild<QWidget *>(nom);
@@ -64,7 +64,12 @@ class TestOrbiteDialog : public QObject
             date->setSelectedSection(QDateTimeEdit::YearSection);
         else
             QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w, texte);
+        for (const QChar c : texte) {  // keyClicks knows ASCII only
+            if (c.unicode() < 0x80)
+                QTest::keyClick(w, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        }
     }
     void onglet(int i)
     {
@@ -73,6 +78,7 @@ class TestOrbiteDialog : public QObject
         QCOMPARE(controle<QTabWidget>("tabWidget")->currentIndex(), i);
     }
     void ajoute() { QTest::mouseClick(controle<QPushButton>("pushButton_ajouter"), Qt::LeftButton); }
+    void apercu() { QTest::mouseClick(controle<QPushButton>("pushButton_apercu"), Qt::LeftButton); }
     QString message() { return controle<QLabel>("label_message")->text(); }
     QString rapport() { return controle<QPlainTextEdit>("plainTextEdit_rapport")->toPlainText(); }
     QStringList listeDuDialogue()
@@ -127,7 +133,12 @@ private slots:
     void ouvertureDepuisLaConfiguration();
     void champsAuPointDecimal();
     void heliosynchrone();
-    void heliosynchroneSansSolution();
+    void heliosynchroneRepetitions_data();
+    void heliosynchroneRepetitions();
+    void apercuSansAjout();
+    void nomsDistincts_data();
+    void nomsDistincts();
+    void ongletEffaceLeMessage();
     void quasiCirculaire_data();
     void quasiCirculaire();
     void positionVitesse_data();
@@ -208,19 +219,139 @@ void TestOrbiteDialog::heliosynchrone()
     sceneALInstant();
 }
 
-// 1 day, 5 orbits needs cos i < -1: refused in the dialog, with the designed orbit's report.
-void TestOrbiteDialog::heliosynchroneSansSolution()
+// Admissible repetitions go from 6.33 to 16.63 nodal revolutions a day (the equatorial
+// sun-synchronous orbit, then a perigee at 100 km; bounds and altitudes from the textbook
+// J2 rates solved independently). A refused one says why and which repetitions exist, and
+// clears the report of the orbit designed before it.
+void TestOrbiteDialog::heliosynchroneRepetitions_data()
+{
+    QTest::addColumn<QString>("jours");
+    QTest::addColumn<QString>("orbites");
+    QTest::addColumn<QString>("refus");  // empty: accepted
+    const QString domaine1 = QString::fromUtf8(" Les orbites héliosynchrones font de 6.33 à 16.63 orbites par jour, soit en "
+                                               "1 jour de 7 à 16 orbites. Satellite non ajouté.");
+    const QString domaine3 = QString::fromUtf8(" Les orbites héliosynchrones font de 6.33 à 16.63 orbites par jour, soit en "
+                                               "3 jours de 19 à 49 orbites. Satellite non ajouté.");
+    const QString sansInclinaison = QString::fromUtf8("Aucune orbite héliosynchrone ne fait %1 en %2 : il faudrait une "
+                                                      "inclinaison au-delà de 180° (cos i < −1).");
+    const QString sous100 = QString::fromUtf8("Le périgée est à %1 km d'altitude, sous la limite de 100 km : le satellite "
+                                              "n'y ferait pas une révolution.");
+    QTest::newRow("1 en 1 jour") << "1" << "1" << sansInclinaison.arg("1 orbite", "1 jour") + domaine1;
+    QTest::newRow("5 en 1 jour") << "1" << "5" << sansInclinaison.arg("5 orbites", "1 jour") + domaine1;
+    QTest::newRow("2 en 3 jours") << "3" << "2" << sansInclinaison.arg("2 orbites", "3 jours") + domaine3;
+    QTest::newRow("14 en 3 jours") << "3" << "14" << sansInclinaison.arg("14 orbites", "3 jours") + domaine3;
+    QTest::newRow("18 en 3 jours (6.00)") << "3" << "18" << sansInclinaison.arg("18 orbites", "3 jours") + domaine3;
+    QTest::newRow("19 en 3 jours (6.33)") << "3" << "19" << QString();
+    QTest::newRow("16 en 1 jour, 271 km") << "1" << "16" << QString();
+    QTest::newRow("49 en 3 jours (16.33)") << "3" << "49" << QString();
+    QTest::newRow("50 en 3 jours, 92.592 km") << "3" << "50" << sous100.arg("92.592") + domaine3;
+    QTest::newRow("17 en 1 jour, 7.627 km") << "1" << "17" << sous100.arg("7.627") + domaine1;
+    QTest::newRow("30 en 1 jour, sous la surface")
+        << "1" << "30"
+        << QString::fromUtf8("Le périgée (4370.068 km du centre de la Terre) est sous la surface de la Terre (6378.137 km).") + domaine1;
+}
+
+void TestOrbiteDialog::heliosynchroneRepetitions()
+{
+    QFETCH(QString, jours);
+    QFETCH(QString, orbites);
+    QFETCH(QString, refus);
+    const QList<SatGeo *> avant = fenetre->satellites;
+    apercu();  // 26 days, 369 orbits: a report in the pane
+    QVERIFY(rapport().contains("Elle met en jeu 369 orbites"));
+    tape("spinBox_jours", jours);
+    tape("spinBox_orbites", orbites);
+    ajoute();
+    sceneALInstant();
+    if (!refus.isEmpty()) {
+        QCOMPARE(message(), refus);
+        QCOMPARE(rapport(), QString());
+        QCOMPARE(fenetre->satellites, avant);
+        QCOMPARE(listeDuDialogue().size(), avant.size());
+        return;
+    }
+    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
+    QCOMPARE(message(), QString::fromUtf8("Satellite « Conception » ajouté à la liste."));
+    const QStringList lignes = rapport().split('\n');
+    QVERIFY(lignes.contains("Orbite heliosyncrone a 0.00 % pres"));
+    QVERIFY(lignes.contains("La periode de repetitivite est de " + jours + "  jours"));
+    QVERIFY(lignes.contains("Elle met en jeu " + orbites + " orbites"));
+}
+
+// "Aperçu" shows the report of the design without adding it; "Ajouter ce satellite" then
+// adds that orbit, and the next preview names the design as it would be added.
+void TestOrbiteDialog::apercuSansAjout()
 {
     const QList<SatGeo *> avant = fenetre->satellites;
-    tape("spinBox_jours", "1");
-    tape("spinBox_orbites", "5");
-    ajoute();
+    QCOMPARE(controle<QPushButton>("pushButton_apercu")->text(), QString::fromUtf8("Aperçu"));
+    tape("dateTimeEdit_date", "20060728180000");
+    apercu();
     QCOMPARE(fenetre->satellites, avant);
     QCOMPARE(listeDuDialogue().size(), avant.size());
-    QCOMPARE(message(), QString::fromUtf8("Orbite non héliosynchrone : aucune orbite héliosynchrone ne fait 5 orbites "
-                                          "en 1 jour(s) (il faudrait cos i < −1). Satellite non ajouté."));
-    QVERIFY(rapport().split('\n').contains("Inclinaison        : 180.0000 dg"));
+    QCOMPARE(message(), QString::fromUtf8("Aperçu de « Conception » : satellite pas encore ajouté."));
+    const QString vu = rapport();
+    QVERIFY(vu.startsWith("Parametres orbitaux du satellite Conception  dans Rc\n"));
+    QVERIFY(vu.contains("Elle met en jeu 369 orbites"));
     sceneALInstant();
+    ajoute();
+    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
+    QCOMPARE(rapport(), vu);  // the orbit previewed is the one added
+    QCOMPARE(fenetre->satellites.last()->t0, 2400.25 * 86400.0);
+    apercu();
+    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
+    QVERIFY(rapport().startsWith("Parametres orbitaux du satellite Conception 2  dans Rc\n"));
+    QCOMPARE(message(), QString::fromUtf8("Aperçu de « Conception 2 » : satellite pas encore ajouté."));
+    // a refused preview clears the report and adds nothing
+    tape("spinBox_orbites", "14");
+    apercu();
+    QCOMPARE(rapport(), QString());
+    QVERIFY2(message().startsWith(QString::fromUtf8("Aucune orbite héliosynchrone ne fait 14 orbites en 26 jours")), qPrintable(message()));
+    QVERIFY(!message().contains(QString::fromUtf8("non ajouté")));
+    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
+}
+
+// Designs named alike, or named as a satellite of the list, get the first free "nom 2",
+// "nom 3"…; a name at the byte limit is cut by whole characters to make room for the number.
+void TestOrbiteDialog::nomsDistincts_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QStringList>("ajoutes");  // names of three designs added in turn
+    QTest::newRow("Conception") << "Conception" << QStringList{"Conception", "Conception 2", "Conception 3"};
+    QTest::newRow("le satellite d'exemple") << "Bidon" << QStringList{"Bidon 2", "Bidon 3", "Bidon 4"};
+    const QString e39a = QString(39, QChar(0xE9)) + 'a';  // 79 bytes in UTF-8
+    QTest::newRow("79 octets, e accent") << e39a << QStringList{e39a, QString(38, QChar(0xE9)) + " 2", QString(38, QChar(0xE9)) + " 3"};
+    QTest::newRow("79 octets") << QString(79, 'x') << QStringList{QString(79, 'x'), QString(77, 'x') + " 2", QString(77, 'x') + " 3"};
+}
+
+void TestOrbiteDialog::nomsDistincts()
+{
+    QFETCH(QString, nom);
+    QFETCH(QStringList, ajoutes);
+    QCOMPARE(QByteArray(fenetre->satellites.first()->nom), QByteArray("Bidon"));
+    const int avant = fenetre->satellites.size();
+    tape("lineEdit_nom", nom);
+    QCOMPARE(controle<QLineEdit>("lineEdit_nom")->text(), nom);
+    for (const QString &attendu : ajoutes) {
+        ajoute();
+        QCOMPARE(message(), QString::fromUtf8("Satellite « %1 » ajouté à la liste.").arg(attendu));
+        QCOMPARE(QString::fromUtf8(fenetre->satellites.last()->nom), attendu);
+        QCOMPARE(listeDuDialogue().last(), attendu);
+    }
+    QCOMPARE(fenetre->satellites.size(), avant + ajoutes.size());
+}
+
+// Changing tab clears the status line of the design made on the tab left.
+void TestOrbiteDialog::ongletEffaceLeMessage()
+{
+    tape("spinBox_orbites", "14");
+    ajoute();
+    QVERIFY(!message().isEmpty());
+    onglet(1);
+    QCOMPARE(message(), QString());
+    ajoute();
+    QVERIFY(message().contains(QString::fromUtf8("ajouté à la liste")));
+    onglet(2);
+    QCOMPARE(message(), QString());
 }
 
 void TestOrbiteDialog::quasiCirculaire_data()
@@ -229,9 +360,17 @@ void TestOrbiteDialog::quasiCirculaire_data()
     QTest::addColumn<QString>("h");
     QTest::addColumn<QString>("k");
     QTest::addColumn<QString>("refus");  // empty: accepted
-    QTest::newRow("gelee, perigee a 90 deg") << "7000.5" << "0" << "0.001" << QString();
-    QTest::newRow("e = 1.06") << "7000" << "0.8" << "0.7" << QString::fromUtf8("L'excentricité √((e·cos ω)² + (e·sin ω)²) = 1.063015 doit être inférieure à 1.");
-    QTest::newRow("perigee sous la surface") << "6500" << "-0.1" << "0" << QString::fromUtf8("Le périgée (5850.000 km du centre de la Terre) est sous la surface de la Terre (6378.137 km). Satellite non ajouté.");
+    QTest::addColumn<double>("perigeeDeg");  // argument of perigee when accepted
+    const QString sous100 = QString::fromUtf8("Le périgée est à %1 km d'altitude, sous la limite de 100 km : le satellite "
+                                              "n'y ferait pas une révolution. Satellite non ajouté.");
+    QTest::newRow("gelee, perigee a 90 deg") << "7000.5" << "0" << "0.001" << QString() << 90.0;
+    QTest::newRow("e = 1.06") << "7000" << "0.8" << "0.7" << QString::fromUtf8("L'excentricité √((e·cos ω)² + (e·sin ω)²) = 1.063015 doit être inférieure à 1. Satellite non ajouté.") << 0.0;
+    QTest::newRow("perigee sous la surface") << "6500" << "-0.1" << "0" << QString::fromUtf8("Le périgée (5850.000 km du centre de la Terre) est sous la surface de la Terre (6378.137 km). Satellite non ajouté.") << 0.0;
+    QTest::newRow("orbite dans la Terre") << "1000" << "0" << "0" << QString::fromUtf8("Le périgée (1000.000 km du centre de la Terre) est sous la surface de la Terre (6378.137 km). Satellite non ajouté.") << 0.0;
+    // altitudes above the equatorial radius of 6378.1366 km
+    QTest::newRow("perigee a 56.863 km") << "6500" << "-0.01" << "0" << sous100.arg("56.863") << 0.0;
+    QTest::newRow("circulaire a 99.963 km") << "6478.1" << "0" << "0" << sous100.arg("99.963") << 0.0;
+    QTest::newRow("circulaire a 100.063 km") << "6478.2" << "0" << "0" << QString() << 0.0;
 }
 
 void TestOrbiteDialog::quasiCirculaire()
@@ -240,6 +379,7 @@ void TestOrbiteDialog::quasiCirculaire()
     QFETCH(QString, h);
     QFETCH(QString, k);
     QFETCH(QString, refus);
+    QFETCH(double, perigeeDeg);
     const QList<SatGeo *> avant = fenetre->satellites;
     onglet(1);
     tape("lineEdit_nom", "QC");
@@ -258,26 +398,39 @@ void TestOrbiteDialog::quasiCirculaire()
     }
     QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
     const SatGeo *s = fenetre->satellites.last();
-    QVERIFY(qAbs(s->demiAxe / 7000500.0 - 1.0) < 1e-12);
-    QVERIFY(qAbs(s->exc - 0.001) < 1e-15);
-    QVERIFY(qAbs(s->omega - 90.0 * kDeg) < 1e-12);
+    QVERIFY(qAbs(s->demiAxe / (a.toDouble() * 1000.0) - 1.0) < 1e-12);
+    QVERIFY(qAbs(s->exc - std::hypot(h.toDouble(), k.toDouble())) < 1e-15);
+    QVERIFY(qAbs(s->omega - perigeeDeg * kDeg) < 1e-12);
     QVERIFY(qAbs(s->incl - 98.2 * kDeg) < 1e-12);
-    QVERIFY(rapport().split('\n').contains("Arg. perigee       : 90.0000 dg"));
+    QVERIFY(rapport().split('\n').contains(QStringLiteral("Arg. perigee       : %1 dg").arg(perigeeDeg, 0, 'f', 4)));
 }
 
 void TestOrbiteDialog::positionVitesse_data()
 {
     QTest::addColumn<QStringList>("champs");  // x y z (km), vx vy vz (km/s)
-    QTest::addColumn<bool>("accepte");
-    QTest::newRow("LEO") << QStringList{"7000", "0", "0", "0", "1", "7.4"} << true;
-    QTest::newRow("au-dela de la liberation") << QStringList{"7000", "0", "0", "0", "11", "0"} << false;
-    QTest::newRow("R et V alignes") << QStringList{"7000", "0", "0", "7", "0", "0"} << false;
+    QTest::addColumn<QString>("refus");       // empty: accepted
+    const QString nonElliptique = QString::fromUtf8("Erreur constructeur d'orbite : Orbite non elliptique !\nLa vitesse atteint la "
+                                                    "vitesse de libération, ou la position et la vitesse sont nulles ou alignées. "
+                                                    "Satellite non ajouté.");
+    const QString sousLaSurface = QString::fromUtf8("Le périgée (%1 km du centre de la Terre) est sous la surface de la Terre "
+                                                    "(6378.137 km). Satellite non ajouté.");
+    QTest::newRow("LEO") << QStringList{"7000", "0", "0", "0", "1", "7.4"} << QString();
+    QTest::newRow("au-dela de la liberation") << QStringList{"7000", "0", "0", "0", "11", "0"} << nonElliptique;
+    QTest::newRow("R et V alignes") << QStringList{"7000", "0", "0", "7", "0", "0"} << nonElliptique;
+    // V at right angles to R: R is the perigee above circular speed, the apogee below it,
+    // the perigee 2a - r with 1/a = 2/r - v^2/mu
+    QTest::newRow("perigee a 91.863 km")
+        << QStringList{"6470", "0", "0", "0", "0", "7.9"}
+        << QString::fromUtf8("Le périgée est à 91.863 km d'altitude, sous la limite de 100 km : le satellite n'y ferait "
+                             "pas une révolution. Satellite non ajouté.");
+    QTest::newRow("perigee sous la surface") << QStringList{"7000", "0", "0", "0", "0", "6.5"} << sousLaSurface.arg("4128.520");
+    QTest::newRow("orbite dans la Terre") << QStringList{"1000", "0", "0", "0", "1", "0"} << sousLaSurface.arg("1.256");
 }
 
 void TestOrbiteDialog::positionVitesse()
 {
     QFETCH(QStringList, champs);
-    QFETCH(bool, accepte);
+    QFETCH(QString, refus);
     const QList<SatGeo *> avant = fenetre->satellites;
     onglet(2);
     tape("lineEdit_nom", "PV");
@@ -287,8 +440,8 @@ void TestOrbiteDialog::positionVitesse()
         tape(noms[k], champs[k]);
     ajoute();
     sceneALInstant();
-    if (!accepte) {
-        QVERIFY2(message().startsWith("Erreur constructeur d'orbite : Orbite non elliptique !\n"), qPrintable(message()));
+    if (!refus.isEmpty()) {
+        QCOMPARE(message(), refus);
         QCOMPARE(fenetre->satellites, avant);
         return;
     }
