@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QOpenGLWidget>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -92,13 +91,7 @@ void Caelora::initEnregistrement()
             boite.setDetailedText(details);
         boite.exec();
     };
-    d.lecteur = [](const QString &video) {
-        // one argument, no shell; the player's outcome is not checked
-        QProcess lecteur;
-        lecteur.start(QStringLiteral("ffplay"), {video});
-        if (lecteur.waitForStarted())
-            lecteur.waitForFinished(-1);
-    };
+    d.lecteur = lanceLecteur;
 }
 
 void Caelora::branchVueTerre(QOpenGLWidget *vue)
@@ -226,14 +219,19 @@ void Caelora::arreteEnregistrement()
 
 void Caelora::assembleVideo(const VueEnregistree &vue, int indice)
 {
+    DialoguesEnregistrement &d = dialoguesEnregistrement;
+    const QString video = *vue.repertoire + '/' + vue.nomVideo;
     const ResultatEncodage r =
         encodeVideo(this, *vue.repertoire, vue.nomVideo, ecrivain->ecrites(indice));
     if (r.etat == ResultatEncodage::Echoue) {
-        dialoguesEnregistrement.message(QMessageBox::Information, QStringLiteral("Caelora"),
-                                        QStringLiteral("Il y a eu un problème avec ffmpeg"),
-                                        r.details);
-    } else if (r.etat == ResultatEncodage::Reussi
-               && dialoguesEnregistrement.question(vue.questionVideo)) {
-        dialoguesEnregistrement.lecteur(*vue.repertoire + '/' + vue.nomVideo);
+        d.message(QMessageBox::Information, QStringLiteral("Caelora"),
+                  QStringLiteral("Il y a eu un problème avec ffmpeg"), r.details);
+    } else if (r.etat == ResultatEncodage::Reussi && d.question(vue.questionVideo)) {
+        const QString raison = d.lecteur(video);
+        if (!raison.isEmpty())
+            d.message(QMessageBox::Warning, QStringLiteral("Caelora"),
+                      QStringLiteral("Impossible de lire la vidéo « %1 » : %2")
+                          .arg(QDir::toNativeSeparators(video), raison),
+                      QString());
     }
 }

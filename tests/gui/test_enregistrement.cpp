@@ -3,7 +3,8 @@
 // image number or at the first failed write, and the videos assembled by the real ffmpeg
 // (checked with ffprobe). The Earth view is stood in for by a small OpenGL window whose frame
 // buffer is grabbed. The questions are answered through the recording's hooks, or by clicking
-// the real boxes; the player is never started.
+// the real boxes. Where the external programs' behaviour matters, shell scripts put first on
+// the search path stand in for them; no real player is ever started.
 #include "app/caelora.h"
 #include "app/commandwidget.h"
 #include "app/ecrivainimages.h"
@@ -66,6 +67,62 @@ const QString QUESTION_CIEL = QStringLiteral("Voulez-voir la video de la fenêtr
 const QString TITRE_REP_CIEL = QStringLiteral("Repertoire enregistrement ciel étoilé ?");
 const QString TITRE_REP_TERRE = QStringLiteral("Repertoire enregistrement scène spatiale ?");
 const QString PROBLEME = QStringLiteral("Il y a eu un problème avec ffmpeg");
+
+// Writes the executable shell script `nom` into `rep`: a stand-in for ffmpeg or ffplay.
+bool ecritOutil(const QString &rep, const QString &nom, const QString &script)
+{
+    QFile f(rep + '/' + nom);
+    if (!f.open(QIODevice::WriteOnly) || f.write(script.toLocal8Bit()) < 0)
+        return false;
+    f.close();
+    return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                            | QFileDevice::ExeOwner);
+}
+
+// A stand-in ffmpeg made of shell built-ins only (it runs with nothing else on the path): it
+// notes its output, its last argument, as one line of `journal`, then creates that output and
+// succeeds, or (echec) says it cannot open it on its error output and ends with status 1.
+QString fauxFfmpeg(const QString &journal, bool echec)
+{
+    return QStringLiteral("#!/bin/sh\nfor a; do sortie=$a; done\n"
+                          "printf '%s\\n' \"$sortie\" >> '%1'\n")
+               .arg(journal)
+        + (echec ? QStringLiteral("echo \"Error opening output file $sortie.\" >&2\nexit 1\n")
+                 : QStringLiteral(": > \"$sortie\"\n"));
+}
+
+// A stand-in ffplay: writes its arguments, one a line, to `rep`/ffplay.arguments, plays until
+// `rep`/libere exists (at most about 30 s), then writes `rep`/ffplay.fini and ends.
+QString fauxFfplay(const QString &rep)
+{
+    return QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1/ffplay.arguments'\ni=0\n"
+                          "while [ ! -e '%1/libere' ] && [ $i -lt 300 ]; do /bin/sleep 0.1; "
+                          "i=$((i+1)); done\n: > '%1/ffplay.fini'\n")
+        .arg(rep);
+}
+
+// When the test ends, passed or not: lets the stand-in player of `rep` end, and waits for it.
+struct LibereLecteur {
+    QString rep;
+    ~LibereLecteur()
+    {
+        QFile libere(rep + "/libere");
+        libere.open(QIODevice::WriteOnly);
+        libere.close();
+        if (QFileInfo::exists(rep + "/ffplay.arguments")
+            && !QTest::qWaitFor([this] { return QFileInfo::exists(rep + "/ffplay.fini"); }, 10000))
+            qWarning("the stand-in player of %s did not end", qPrintable(rep));
+    }
+};
+
+// The lines of a text file; none when it does not exist.
+QStringList lignes(const QString &fichier)
+{
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
 
 QString image(const QString &rep, int n)
 {
@@ -178,6 +235,9 @@ private slots:
     void encoderFailureOncePerView_data();
     void encoderFailureOncePerView();
     void cancelStopsEncoderKeepsImages();
+    void playerRunsOnItsOwn();
+    void playerThatCannotStartIsReported_data();
+    void playerThatCannotStartIsReported();
     void realBoxes();
 
 private:
@@ -228,7 +288,10 @@ void TestEnregistrement::branche(Caelora &f)
     d.message = [this](QMessageBox::Icon i, const QString &t, const QString &x, const QString &dt) {
         messages.append({i, t, x, dt});
     };
-    d.lecteur = [this](const QString &video) { videosJouees.append(video); };
+    d.lecteur = [this](const QString &video) {
+        videosJouees.append(video);
+        return QString();
+    };
 }
 
 void TestEnregistrement::pas(Caelora &f, int n)
@@ -626,6 +689,86 @@ void TestEnregistrement::cancelStopsEncoderKeepsImages()
     QCOMPARE(numeros(ciel.path()), suite(1, N));
     QVERIFY(!QFileInfo::exists(ciel.path() + "/stars.mp4"));
     QCOMPARE(f.modeEnregistrement, 0);
+}
+
+void TestEnregistrement::playerRunsOnItsOwn()
+{
+    // A player that plays until the test lets it end: the stop returns while it plays, and
+    // the program goes on.
+    QTemporaryDir outils, ciel;
+    QVERIFY(ecritOutil(outils.path(), "ffmpeg",
+                       fauxFfmpeg(outils.filePath("ffmpeg.journal"), false)));
+    QVERIFY(ecritOutil(outils.path(), "ffplay", fauxFfplay(outils.path())));
+    qputenv("PATH", outils.path().toLocal8Bit() + ":" + cheminInitial);
+    const LibereLecteur garde{outils.path()};
+
+    Caelora f;
+    const auto lecteurReel = f.dialoguesEnregistrement.lecteur;
+    branche(f);
+    f.dialoguesEnregistrement.lecteur = lecteurReel;
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    choix = 1;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    pas(f, 2);
+    reponses = {true, true};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(questions, (QStringList{QUESTION_FFMPEG, QUESTION_CIEL}));
+    QVERIFY(messages.isEmpty());
+    // The player got the video as its one argument, and plays on.
+    QTRY_COMPARE(lignes(outils.filePath("ffplay.arguments")), QStringList{ciel.path() + "/stars.mp4"});
+    QVERIFY(!QFileInfo::exists(outils.filePath("ffplay.fini")));
+    // Meanwhile the program answers: a new recording runs.
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.modeEnregistrement, 1);
+    pas(f, 1);
+    QCOMPARE(numeros(ciel.path()), suite(1, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(f.commande->boutonRec->styleSheet(),
+                              QString("background-color : red"), 1000);
+    QVERIFY(!QFileInfo::exists(outils.filePath("ffplay.fini")));
+}
+
+void TestEnregistrement::playerThatCannotStartIsReported_data()
+{
+    QTest::addColumn<bool>("lecteurPresent");
+    QTest::newRow("ffplay not in the path") << false;
+    QTest::newRow("ffplay cannot be run") << true;
+}
+
+void TestEnregistrement::playerThatCannotStartIsReported()
+{
+    QFETCH(bool, lecteurPresent);
+    QTemporaryDir outils, ciel;
+    QVERIFY(ecritOutil(outils.path(), "ffmpeg",
+                       fauxFfmpeg(outils.filePath("ffmpeg.journal"), false)));
+    if (lecteurPresent)  // found on the path, but its interpreter does not exist
+        QVERIFY(ecritOutil(outils.path(), "ffplay", "#!/nonexistent/interpreter\n"));
+    qputenv("PATH", outils.path().toLocal8Bit());
+
+    Caelora f;
+    const auto lecteurReel = f.dialoguesEnregistrement.lecteur;
+    branche(f);
+    f.dialoguesEnregistrement.lecteur = lecteurReel;
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    choix = 1;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    pas(f, 2);
+    reponses = {true, true};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(questions, (QStringList{QUESTION_FFMPEG, QUESTION_CIEL}));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icone, QMessageBox::Warning);
+    QCOMPARE(messages[0].titre, QString("Caelora"));
+    QCOMPARE(messages[0].texte,
+             QString("Impossible de lire la vidéo « %1/stars.mp4 » : %2")
+                 .arg(ciel.path(), lecteurPresent
+                                       ? QString("le lecteur « %1/ffplay » n'a pas pu être lancé.")
+                                             .arg(outils.path())
+                                       : QString("le lecteur ffplay est introuvable dans le path.")));
+    QVERIFY(QFileInfo::exists(ciel.path() + "/stars.mp4"));
 }
 
 void TestEnregistrement::realBoxes()
