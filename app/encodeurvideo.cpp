@@ -132,7 +132,11 @@ ResultatEncodage executeEncodeur(const QString &repertoire, const QString &video
     ResultatEncodage r;
     if (pasLance) {
         r.etat = ResultatEncodage::Echoue;
-        r.details = QStringLiteral("Impossible de lancer ffmpeg : %1").arg(encodeur.errorString());
+        r.nonLance = true;
+        r.details = QStringLiteral("Impossible de lancer ffmpeg : %1")
+                        .arg(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()
+                                 ? QStringLiteral("il est introuvable dans le path.")
+                                 : encodeur.errorString());
         return r;
     }
     erreurs.ajoute(encodeur.readAllStandardError());

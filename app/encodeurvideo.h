@@ -20,6 +20,8 @@ struct ResultatEncodage {
     Etat etat = Echoue;
     // When Echoue: why the encoder could not start, or its last error lines.
     QString details;
+    // Echoue because the encoder could not be started at all (no run took place).
+    bool nonLance = false;
 };
 
 // How a caller follows an encoder run: `progres` receives the number of images encoded so far;

@@ -9,6 +9,8 @@
 // A view that can be recorded: one JPEG image per step while it is visible.
 struct VueEnregistree {
     int bit = 0;                      // its bit in modeEnregistrement
+    QString nom;                      // its button in the question of the views to record
+    QString menu;                     // the context-menu entry that shows it
     QString titreRepertoire;          // caption of the dialog choosing its directory
     QString nomVideo;                 // video assembled in that directory
     QString questionVideo;            // offer to play that video
