@@ -460,7 +460,8 @@ void TestEnregistrement::refusedWhenNoChosenViewShown()
         pas(f, 2);
         QVERIFY(f.numImageTerre >= 3);
         QCOMPARE(f.numImageCiel, 1);
-        QTRY_COMPARE(numeros(terre.path()), suite(1, f.numImageTerre - 1));  // (written by a thread)
+        // (written by a thread)
+        QTRY_COMPARE(numeros(terre.path()), suite(1, f.numImageTerre - 1));
         QVERIFY(numeros(ciel.path()).isEmpty());
     }
     QVERIFY(questions.isEmpty());
@@ -854,9 +855,9 @@ void TestEnregistrement::encoderFailureReportedOnce()
         QCOMPARE(messages.size(), 2);
         const QString videos[] = {videoTerre, videoCiel};
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(messages[i].details,
-                     QString("Vidéo %1 :\nError opening output file %1.\nffmpeg a rendu le code 1.")
-                         .arg(videos[i]));
+            QCOMPARE(messages[i].details, QString("Vidéo %1 :\nError opening output file %1.\n"
+                                                  "ffmpeg a rendu le code 1.")
+                                              .arg(videos[i]));
     }
     QVERIFY(!QFileInfo::exists(videoCiel));
     QVERIFY(!QFileInfo::exists(videoTerre));
@@ -936,7 +937,8 @@ void TestEnregistrement::playerRunsOnItsOwn()
     QCOMPARE(questions, (QStringList{QUESTION_FFMPEG, QUESTION_CIEL}));
     QVERIFY(messages.isEmpty());
     // The player got the video as its one argument, and plays on.
-    QTRY_COMPARE(lignes(outils.filePath("ffplay.arguments")), QStringList{ciel.path() + "/stars.mp4"});
+    QTRY_COMPARE(lignes(outils.filePath("ffplay.arguments")),
+                 QStringList{ciel.path() + "/stars.mp4"});
     QVERIFY(!QFileInfo::exists(outils.filePath("ffplay.fini")));
     // Meanwhile the program answers: a new recording runs.
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
@@ -981,12 +983,11 @@ void TestEnregistrement::playerThatCannotStartIsReported()
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].icone, QMessageBox::Warning);
     QCOMPARE(messages[0].titre, QString("Caelora"));
+    const QString raison = lecteurPresent
+        ? QString("le lecteur « %1/ffplay » n'a pas pu être lancé.").arg(outils.path())
+        : QString("le lecteur ffplay est introuvable dans le path.");
     QCOMPARE(messages[0].texte,
-             QString("Impossible de lire la vidéo « %1/stars.mp4 » : %2")
-                 .arg(ciel.path(), lecteurPresent
-                                       ? QString("le lecteur « %1/ffplay » n'a pas pu être lancé.")
-                                             .arg(outils.path())
-                                       : QString("le lecteur ffplay est introuvable dans le path.")));
+             QString("Impossible de lire la vidéo « %1/stars.mp4 » : %2").arg(ciel.path(), raison));
     QVERIFY(QFileInfo::exists(ciel.path() + "/stars.mp4"));
 }
 
@@ -1077,7 +1078,8 @@ void TestEnregistrement::realBoxes()
                                 information + sansImages("Vue Terre", "terre.mp4"),
                                 question + QUESTION_CIEL}));
     QCOMPARE(lignes(journal), QStringList{ciel.path() + "/stars.mp4"});
-    QTRY_COMPARE(lignes(outils.filePath("ffplay.arguments")), QStringList{ciel.path() + "/stars.mp4"});
+    QTRY_COMPARE(lignes(outils.filePath("ffplay.arguments")),
+                 QStringList{ciel.path() + "/stars.mp4"});
     QVERIFY(!QFileInfo::exists(outils.filePath("ffplay.fini")));
 }
 
