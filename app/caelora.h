@@ -179,8 +179,12 @@ protected:
 private:
     void initEnregistrement();
     void demarreEnregistrement();
+    // Asks the views to record and their directories; the mode they make (0: nothing).
+    int choisitVues();
     void arreteEnregistrement();
-    void assembleVideo(const VueEnregistree &vue, int indice);
+    // Assembles the video of a view and offers to play it; false when ffmpeg could not be
+    // started at all (it cannot be for the other view either).
+    bool assembleVideo(const VueEnregistree &vue, int indice);
     bool arretEnCours = false;
 
     // The Earth view's five scenario values, read from or written to the view (fields only);

@@ -1,9 +1,11 @@
 #include "app/encodeurvideo.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
 
@@ -130,7 +132,11 @@ ResultatEncodage executeEncodeur(const QString &repertoire, const QString &video
     ResultatEncodage r;
     if (pasLance) {
         r.etat = ResultatEncodage::Echoue;
-        r.details = QStringLiteral("Impossible de lancer ffmpeg : %1").arg(encodeur.errorString());
+        r.nonLance = true;
+        r.details = QStringLiteral("Impossible de lancer ffmpeg : %1")
+                        .arg(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()
+                                 ? QStringLiteral("il est introuvable dans le path.")
+                                 : encodeur.errorString());
         return r;
     }
     erreurs.ajoute(encodeur.readAllStandardError());
@@ -182,4 +188,16 @@ ResultatEncodage encodeVideo(QWidget *parent, const QString &repertoire, const Q
     QObject::disconnect(annulation);
     progression.close();
     return r;
+}
+
+QString lanceLecteur(const QString &video)
+{
+    const QString ffplay = QStandardPaths::findExecutable(QStringLiteral("ffplay"));
+    if (ffplay.isEmpty())
+        return QStringLiteral("le lecteur ffplay est introuvable dans le path.");
+    // (the player's outcome is not followed: it is closed by the user, whenever)
+    if (!QProcess::startDetached(ffplay, {video}))
+        return QStringLiteral("le lecteur « %1 » n'a pas pu être lancé.")
+            .arg(QDir::toNativeSeparators(ffplay));
+    return QString();
 }

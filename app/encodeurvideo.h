@@ -1,7 +1,8 @@
 #pragma once
 // Assembly of a recorded image sequence into an MPEG-4 video by the external encoder ffmpeg,
-// found through the command search path. The encoder runs while a modal progress dialog,
-// fed by its progress reports, shows the frames done; its Cancel button stops the encoder.
+// and its playing by the external player ffplay, both found through the command search path.
+// The encoder runs while a modal progress dialog, fed by its progress reports, shows the frames
+// done; its Cancel button stops the encoder. The player runs on its own.
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ struct ResultatEncodage {
     Etat etat = Echoue;
     // When Echoue: why the encoder could not start, or its last error lines.
     QString details;
+    // Echoue because the encoder could not be started at all (no run took place).
+    bool nonLance = false;
 };
 
 // How a caller follows an encoder run: `progres` receives the number of images encoded so far;
@@ -39,3 +42,8 @@ ResultatEncodage executeEncodeur(const QString &repertoire, const QString &video
 // images stay.
 ResultatEncodage encodeVideo(QWidget *parent, const QString &repertoire, const QString &video,
                              int nbImages);
+
+// Starts ffplay, found through the command search path, on `video` (one argument, no shell),
+// detached: the player lives on its own and the caller goes on at once. Returns empty, or why
+// the player could not be started (French, for a message box).
+QString lanceLecteur(const QString &video);

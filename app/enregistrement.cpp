@@ -10,9 +10,11 @@
 #include <QFileDialog>
 #include <QOpenGLWidget>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +23,14 @@ constexpr int INTERVALLE_CLIGNO_MS = 250;
 constexpr int NUM_IMAGE_MAX = 199999;
 // Images waiting for the writer thread (about 2 MB each at 720 x 720).
 constexpr int CAPACITE_FILE_IMAGES = 8;
+
+const char *const TEXTE_AUCUNE_VUE =
+    "Rien ne serait enregistré : aucune vue n'est affichée.\n"
+    "Ouvrez d'abord la vue à enregistrer (menu contextuel « Affichage ciel étoilé » ou "
+    "« Affichage Terre »), puis cliquez à nouveau sur REC.";
+
+const char *const TEXTE_AUCUNE_IMAGE =
+    "Aucune image n'a été enregistrée : il n'y a pas de vidéo à faire.";
 
 const char *const TEXTE_SANS_FFMPEG =
     "Pour faire une video avec les images enregistrées télechargez ffmpeg\n"
@@ -45,6 +55,8 @@ void Caelora::initEnregistrement()
     });
 
     vueEnregistreeCiel.bit = 1;
+    vueEnregistreeCiel.nom = QStringLiteral("Ciel étoilé");
+    vueEnregistreeCiel.menu = QStringLiteral("Affichage ciel étoilé");
     vueEnregistreeCiel.titreRepertoire = QStringLiteral("Repertoire enregistrement ciel étoilé ?");
     vueEnregistreeCiel.nomVideo = QStringLiteral("stars.mp4");
     vueEnregistreeCiel.questionVideo = QStringLiteral("Voulez-voir la video de la fenêtre Ciel ?");
@@ -54,6 +66,8 @@ void Caelora::initEnregistrement()
     vueEnregistreeCiel.numImage = &numImageCiel;
 
     vueEnregistreeTerre.bit = 2;
+    vueEnregistreeTerre.nom = QStringLiteral("Vue Terre");
+    vueEnregistreeTerre.menu = QStringLiteral("Affichage Terre");
     vueEnregistreeTerre.titreRepertoire =
         QStringLiteral("Repertoire enregistrement scène spatiale ?");
     vueEnregistreeTerre.nomVideo = QStringLiteral("terre.mp4");
@@ -92,13 +106,7 @@ void Caelora::initEnregistrement()
             boite.setDetailedText(details);
         boite.exec();
     };
-    d.lecteur = [](const QString &video) {
-        // one argument, no shell; the player's outcome is not checked
-        QProcess lecteur;
-        lecteur.start(QStringLiteral("ffplay"), {video});
-        if (lecteur.waitForStarted())
-            lecteur.waitForFinished(-1);
-    };
+    d.lecteur = lanceLecteur;
 }
 
 void Caelora::branchVueTerre(QOpenGLWidget *vue)
@@ -138,20 +146,7 @@ void Caelora::demarreEnregistrement()
     const bool relance = commande->enPause == 0;
     if (relance)
         commande->playpauseSlot();
-
-    const int choix = dialoguesEnregistrement.choixVues();
-    int mode = 0;
-    for (VueEnregistree *v : {&vueEnregistreeCiel, &vueEnregistreeTerre}) {
-        if (!(choix & v->bit))
-            continue;
-        const QString rep = dialoguesEnregistrement.choixRepertoire(v->titreRepertoire);
-        if (rep.isEmpty())
-            continue;
-        *v->repertoire = QDir(rep).absolutePath();
-        *v->numImage = 1;
-        mode |= v->bit;
-    }
-
+    const int mode = choisitVues();
     if (relance)
         commande->playpauseSlot();
     if (mode != 0) {
@@ -159,6 +154,56 @@ void Caelora::demarreEnregistrement()
         modeEnregistrement = mode;
         timerCligno->start(INTERVALLE_CLIGNO_MS);
     }
+}
+
+int Caelora::choisitVues()
+{
+    DialoguesEnregistrement &d = dialoguesEnregistrement;
+    VueEnregistree *const vues[] = {&vueEnregistreeCiel, &vueEnregistreeTerre};
+    const auto affichee = [](const VueEnregistree *v) { return v->visible && v->visible(); };
+
+    // A recording in which no chosen view is shown would blink and write nothing: refused.
+    // A chosen view hidden beside a shown one starts its images when it is shown.
+    if (std::none_of(std::begin(vues), std::end(vues), affichee)) {
+        d.message(QMessageBox::Warning, QStringLiteral("Caelora"),
+                  QString::fromUtf8(TEXTE_AUCUNE_VUE), QString());
+        return 0;
+    }
+    const int choix = d.choixVues();
+    QList<const VueEnregistree *> cachees;
+    bool uneAffichee = false;
+    for (const VueEnregistree *v : vues) {
+        if (choix & v->bit) {
+            if (affichee(v))
+                uneAffichee = true;
+            else
+                cachees.append(v);
+        }
+    }
+    if (!uneAffichee && !cachees.isEmpty()) {
+        d.message(QMessageBox::Warning, QStringLiteral("Caelora"),
+                  cachees.size() == 1
+                      ? QStringLiteral("Rien ne serait enregistré : la vue choisie, « %1 », "
+                                       "n'est pas affichée.\nOuvrez-la d'abord (menu contextuel "
+                                       "« %2 »), puis cliquez à nouveau sur REC.")
+                            .arg(cachees[0]->nom, cachees[0]->menu)
+                      : QString::fromUtf8(TEXTE_AUCUNE_VUE),
+                  QString());
+        return 0;
+    }
+
+    int mode = 0;
+    for (VueEnregistree *v : vues) {
+        if (!(choix & v->bit))
+            continue;
+        const QString rep = d.choixRepertoire(v->titreRepertoire);
+        if (rep.isEmpty())
+            continue;
+        *v->repertoire = QDir(rep).absolutePath();
+        *v->numImage = 1;
+        mode |= v->bit;
+    }
+    return mode;
 }
 
 void Caelora::enregistrePas()
@@ -212,11 +257,35 @@ void Caelora::arreteEnregistrement()
                            ecrivain->raisonEchec()),
                   QString());
 
-    if (d.question(QStringLiteral("Avez-vous ffmpeg accessible dans le path ?"))) {
-        if (mode & vueEnregistreeTerre.bit)
-            assembleVideo(vueEnregistreeTerre, INDICE_TERRE);
-        if (mode & vueEnregistreeCiel.bit)
-            assembleVideo(vueEnregistreeCiel, INDICE_CIEL);
+    // Only the views that wrote images have a video to make.
+    const struct {
+        VueEnregistree *vue;
+        int indice;
+    } vues[] = {{&vueEnregistreeTerre, INDICE_TERRE}, {&vueEnregistreeCiel, INDICE_CIEL}};
+    int avecImages = 0;
+    for (const auto &e : vues)
+        if ((mode & e.vue->bit) && ecrivain->ecrites(e.indice) > 0)
+            avecImages |= e.vue->bit;
+
+    if (avecImages == 0) {
+        d.message(QMessageBox::Information, QStringLiteral("Caelora"),
+                  QString::fromUtf8(TEXTE_AUCUNE_IMAGE), QString());
+    } else if (d.question(QStringLiteral("Avez-vous ffmpeg accessible dans le path ?"))) {
+        for (const auto &e : vues) {
+            const VueEnregistree &v = *e.vue;
+            if (!(mode & v.bit))
+                continue;
+            if (!(avecImages & v.bit)) {
+                d.message(QMessageBox::Information, QStringLiteral("Caelora"),
+                          QStringLiteral("Aucune image n'a été enregistrée pour « %1 » : "
+                                         "la vidéo %2 n'est pas faite.")
+                              .arg(v.nom, v.nomVideo),
+                          QString());
+                continue;
+            }
+            if (!assembleVideo(v, e.indice))
+                break;
+        }
     } else {
         d.message(QMessageBox::Information, QStringLiteral("Caelora"),
                   QString::fromUtf8(TEXTE_SANS_FFMPEG), QString());
@@ -224,16 +293,27 @@ void Caelora::arreteEnregistrement()
     arretEnCours = false;
 }
 
-void Caelora::assembleVideo(const VueEnregistree &vue, int indice)
+bool Caelora::assembleVideo(const VueEnregistree &vue, int indice)
 {
+    DialoguesEnregistrement &d = dialoguesEnregistrement;
+    const QString video = *vue.repertoire + '/' + vue.nomVideo;
     const ResultatEncodage r =
         encodeVideo(this, *vue.repertoire, vue.nomVideo, ecrivain->ecrites(indice));
     if (r.etat == ResultatEncodage::Echoue) {
-        dialoguesEnregistrement.message(QMessageBox::Information, QStringLiteral("Caelora"),
-                                        QStringLiteral("Il y a eu un problème avec ffmpeg"),
-                                        r.details);
-    } else if (r.etat == ResultatEncodage::Reussi
-               && dialoguesEnregistrement.question(vue.questionVideo)) {
-        dialoguesEnregistrement.lecteur(*vue.repertoire + '/' + vue.nomVideo);
+        // the video first: the two views' failures show the same text
+        d.message(QMessageBox::Information, QStringLiteral("Caelora"),
+                  QStringLiteral("Il y a eu un problème avec ffmpeg"),
+                  QStringLiteral("Vidéo %1 :\n%2")
+                      .arg(QDir::toNativeSeparators(video), r.details));
+        return !r.nonLance;
     }
+    if (r.etat == ResultatEncodage::Reussi && d.question(vue.questionVideo)) {
+        const QString raison = d.lecteur(video);
+        if (!raison.isEmpty())
+            d.message(QMessageBox::Warning, QStringLiteral("Caelora"),
+                      QStringLiteral("Impossible de lire la vidéo « %1 » : %2")
+                          .arg(QDir::toNativeSeparators(video), raison),
+                      QString());
+    }
+    return true;
 }

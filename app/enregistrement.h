@@ -9,6 +9,8 @@
 // A view that can be recorded: one JPEG image per step while it is visible.
 struct VueEnregistree {
     int bit = 0;                      // its bit in modeEnregistrement
+    QString nom;                      // its button in the question of the views to record
+    QString menu;                     // the context-menu entry that shows it
     QString titreRepertoire;          // caption of the dialog choosing its directory
     QString nomVideo;                 // video assembled in that directory
     QString questionVideo;            // offer to play that video
@@ -19,7 +21,7 @@ struct VueEnregistree {
 };
 
 // The questions, messages and the player of the recording. Each is a standard box, the
-// directory dialog or ffplay unless replaced (tests answer them and never start the player).
+// directory dialog or ffplay unless replaced (tests answer them and start no real player).
 struct DialoguesEnregistrement {
     // Views to record (bits 1 sky, 2 Earth; 0 for Abort).
     std::function<int()> choixVues;
@@ -31,6 +33,7 @@ struct DialoguesEnregistrement {
     std::function<void(QMessageBox::Icon icone, const QString &titre, const QString &texte,
                        const QString &details)>
         message;
-    // Plays a video and returns when the player ends.
-    std::function<void(const QString &video)> lecteur;
+    // Starts a player on a video and returns at once, the player running on its own: empty,
+    // or why it could not be started.
+    std::function<QString(const QString &video)> lecteur;
 };

@@ -1,9 +1,12 @@
 // Recording of the views through the running main window: the REC questions and directories,
-// the blinking button, one JPEG per step and per visible recorded view, the stop at the last
-// image number or at the first failed write, and the videos assembled by the real ffmpeg
-// (checked with ffprobe). The Earth view is stood in for by a small OpenGL window whose frame
-// buffer is grabbed. The questions are answered through the recording's hooks, or by clicking
-// the real boxes; the player is never started.
+// the refusal when no chosen view is shown, the blinking button, one JPEG per step and per
+// visible recorded view, the stop at the last image number or at the first failed write, the
+// videos assembled by the real ffmpeg (checked with ffprobe) for the views that wrote images,
+// the encoder's failures, and the player started on its own. The Earth view is stood in for by
+// a small OpenGL window whose frame buffer is grabbed. The questions are answered through the
+// recording's hooks, or by clicking the real boxes. Where the external programs' behaviour
+// matters, shell scripts put first on the search path stand in for them; no real player is
+// ever started.
 #include "app/caelora.h"
 #include "app/commandwidget.h"
 #include "app/ecrivainimages.h"
@@ -66,6 +69,85 @@ const QString QUESTION_CIEL = QStringLiteral("Voulez-voir la video de la fenêtr
 const QString TITRE_REP_CIEL = QStringLiteral("Repertoire enregistrement ciel étoilé ?");
 const QString TITRE_REP_TERRE = QStringLiteral("Repertoire enregistrement scène spatiale ?");
 const QString PROBLEME = QStringLiteral("Il y a eu un problème avec ffmpeg");
+const QString AUCUNE_VUE = QStringLiteral(
+    "Rien ne serait enregistré : aucune vue n'est affichée.\n"
+    "Ouvrez d'abord la vue à enregistrer (menu contextuel « Affichage ciel étoilé » ou "
+    "« Affichage Terre »), puis cliquez à nouveau sur REC.");
+const QString AUCUNE_IMAGE =
+    QStringLiteral("Aucune image n'a été enregistrée : il n'y a pas de vidéo à faire.");
+
+// The refusal of a recording whose only chosen view is hidden.
+QString refusVueCachee(const QString &nom, const QString &menu)
+{
+    return QStringLiteral("Rien ne serait enregistré : la vue choisie, « %1 », n'est pas "
+                          "affichée.\nOuvrez-la d'abord (menu contextuel « %2 »), puis cliquez "
+                          "à nouveau sur REC.")
+        .arg(nom, menu);
+}
+
+// The note of a view that wrote no image, when the others' videos are made.
+QString sansImages(const QString &nom, const QString &video)
+{
+    return QStringLiteral("Aucune image n'a été enregistrée pour « %1 » : la vidéo %2 n'est pas "
+                          "faite.")
+        .arg(nom, video);
+}
+
+// Writes the executable shell script `nom` into `rep`: a stand-in for ffmpeg or ffplay.
+bool ecritOutil(const QString &rep, const QString &nom, const QString &script)
+{
+    QFile f(rep + '/' + nom);
+    if (!f.open(QIODevice::WriteOnly) || f.write(script.toLocal8Bit()) < 0)
+        return false;
+    f.close();
+    return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                            | QFileDevice::ExeOwner);
+}
+
+// A stand-in ffmpeg made of shell built-ins only (it runs with nothing else on the path): it
+// notes its output, its last argument, as one line of `journal`, then creates that output and
+// succeeds, or (echec) says it cannot open it on its error output and ends with status 1.
+QString fauxFfmpeg(const QString &journal, bool echec)
+{
+    return QStringLiteral("#!/bin/sh\nfor a; do sortie=$a; done\n"
+                          "printf '%s\\n' \"$sortie\" >> '%1'\n")
+               .arg(journal)
+        + (echec ? QStringLiteral("echo \"Error opening output file $sortie.\" >&2\nexit 1\n")
+                 : QStringLiteral(": > \"$sortie\"\n"));
+}
+
+// A stand-in ffplay: writes its arguments, one a line, to `rep`/ffplay.arguments, plays until
+// `rep`/libere exists (at most about 30 s), then writes `rep`/ffplay.fini and ends.
+QString fauxFfplay(const QString &rep)
+{
+    return QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1/ffplay.arguments'\ni=0\n"
+                          "while [ ! -e '%1/libere' ] && [ $i -lt 300 ]; do /bin/sleep 0.1; "
+                          "i=$((i+1)); done\n: > '%1/ffplay.fini'\n")
+        .arg(rep);
+}
+
+// When the test ends, passed or not: lets the stand-in player of `rep` end, and waits for it.
+struct LibereLecteur {
+    QString rep;
+    ~LibereLecteur()
+    {
+        QFile libere(rep + "/libere");
+        libere.open(QIODevice::WriteOnly);
+        libere.close();
+        if (QFileInfo::exists(rep + "/ffplay.arguments")
+            && !QTest::qWaitFor([this] { return QFileInfo::exists(rep + "/ffplay.fini"); }, 10000))
+            qWarning("the stand-in player of %s did not end", qPrintable(rep));
+    }
+};
+
+// The lines of a text file; none when it does not exist.
+QStringList lignes(const QString &fichier)
+{
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
 
 QString image(const QString &rep, int n)
 {
@@ -167,6 +249,8 @@ private slots:
 
     void startChoosesViewsAndDirectories_data();
     void startChoosesViewsAndDirectories();
+    void refusedWhenNoChosenViewShown_data();
+    void refusedWhenNoChosenViewShown();
     void blinksRedEveryQuarterSecond();
     void recordsBothViewsAndAssemblesVideos();
     void bothWithSkyHiddenThenShown();
@@ -175,9 +259,14 @@ private slots:
     void lastImageNumberStops();
     void failedWriteStopsAndSaysWhy_data();
     void failedWriteStopsAndSaysWhy();
-    void encoderFailureOncePerView_data();
-    void encoderFailureOncePerView();
+    void viewsWithoutImagesAreNotAssembled_data();
+    void viewsWithoutImagesAreNotAssembled();
+    void encoderFailureReportedOnce_data();
+    void encoderFailureReportedOnce();
     void cancelStopsEncoderKeepsImages();
+    void playerRunsOnItsOwn();
+    void playerThatCannotStartIsReported_data();
+    void playerThatCannotStartIsReported();
     void realBoxes();
 
 private:
@@ -190,6 +279,7 @@ private:
     QMap<QString, QString> repertoires;  // directory dialog caption -> answer
     QList<bool> reponses;                // answers to the Yes/No questions, in order
     QStringList questions;
+    QStringList repertoiresDemandes;     // captions of the directory dialogs, in order
     QList<Message> messages;
     QStringList videosJouees;
     QList<int> pauseAuChoix;             // the panel's enPause when the views were asked
@@ -202,6 +292,7 @@ void TestEnregistrement::init()
     repertoires.clear();
     reponses.clear();
     questions.clear();
+    repertoiresDemandes.clear();
     messages.clear();
     videosJouees.clear();
     pauseAuChoix.clear();
@@ -220,7 +311,10 @@ void TestEnregistrement::branche(Caelora &f)
         pauseAuChoix.append(f.commande->enPause);
         return choix;
     };
-    d.choixRepertoire = [this](const QString &titre) { return repertoires.value(titre); };
+    d.choixRepertoire = [this](const QString &titre) {
+        repertoiresDemandes.append(titre);
+        return repertoires.value(titre);
+    };
     d.question = [this](const QString &texte) {
         questions.append(texte);
         return reponses.isEmpty() ? false : reponses.takeFirst();
@@ -228,7 +322,10 @@ void TestEnregistrement::branche(Caelora &f)
     d.message = [this](QMessageBox::Icon i, const QString &t, const QString &x, const QString &dt) {
         messages.append({i, t, x, dt});
     };
-    d.lecteur = [this](const QString &video) { videosJouees.append(video); };
+    d.lecteur = [this](const QString &video) {
+        videosJouees.append(video);
+        return QString();
+    };
 }
 
 void TestEnregistrement::pas(Caelora &f, int n)
@@ -261,6 +358,12 @@ void TestEnregistrement::startChoosesViewsAndDirectories()
     QTemporaryDir ciel, terre;
     Caelora f;
     branche(f);
+    VueTerreTest vueTerre;
+    f.branchVueTerre(&vueTerre);
+    f.showStarsSlot();
+    vueTerre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
     choix = choixVues;
     if (repCiel)
         repertoires[TITRE_REP_CIEL] = ciel.path();
@@ -288,11 +391,89 @@ void TestEnregistrement::startChoosesViewsAndDirectories()
     QVERIFY(questions.isEmpty());
 }
 
+void TestEnregistrement::refusedWhenNoChosenViewShown_data()
+{
+    QTest::addColumn<bool>("cielAffiche");
+    QTest::addColumn<bool>("terreAffichee");
+    QTest::addColumn<int>("choixVues");
+    QTest::addColumn<bool>("vuesDemandees");  // whether the views question was shown
+    QTest::addColumn<QString>("refus");       // empty: the recording starts
+    QTest::newRow("no view shown") << false << false << 3 << false << AUCUNE_VUE;
+    QTest::newRow("Ciel étoilé, only the Earth view shown")
+        << false << true << 1 << true << refusVueCachee("Ciel étoilé", "Affichage ciel étoilé");
+    QTest::newRow("Vue Terre, only the sky view shown")
+        << true << false << 2 << true << refusVueCachee("Vue Terre", "Affichage Terre");
+    // the hidden view starts its images when it is shown
+    QTest::newRow("Les 2, only the Earth view shown") << false << true << 3 << true << QString();
+}
+
+void TestEnregistrement::refusedWhenNoChosenViewShown()
+{
+    QFETCH(bool, cielAffiche);
+    QFETCH(bool, terreAffichee);
+    QFETCH(int, choixVues);
+    QFETCH(bool, vuesDemandees);
+    QFETCH(QString, refus);
+    QTemporaryDir ciel, terre;
+    Caelora f;
+    branche(f);
+    VueTerreTest vueTerre;
+    f.branchVueTerre(&vueTerre);
+    if (cielAffiche) {
+        f.showStarsSlot();
+        QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    }
+    if (terreAffichee) {
+        vueTerre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
+    }
+    choix = choixVues;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    repertoires[TITRE_REP_TERRE] = terre.path();
+
+    // Clicked while running: running again after the refusal as after the questions.
+    QTest::mouseClick(f.commande->boutonPlay, Qt::LeftButton);
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.commande->enPause, 0);
+    QTest::mouseClick(f.commande->boutonPlay, Qt::LeftButton);
+    QCOMPARE(pauseAuChoix, vuesDemandees ? QList<int>{1} : QList<int>{});
+
+    if (!refus.isEmpty()) {
+        // Refused with one box saying which view to open; no directory asked, nothing blinks,
+        // nothing is written.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icone, QMessageBox::Warning);
+        QCOMPARE(messages[0].titre, QString("Caelora"));
+        QCOMPARE(messages[0].texte, refus);
+        QVERIFY(repertoiresDemandes.isEmpty());
+        QCOMPARE(f.modeEnregistrement, 0);
+        QVERIFY(!f.timerCligno->isActive());
+        pas(f, 2);
+        QVERIFY(f.commande->boutonRec->styleSheet().isEmpty());
+        QVERIFY(QDir(ciel.path()).isEmpty());
+        QVERIFY(QDir(terre.path()).isEmpty());
+    } else {
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(repertoiresDemandes, (QStringList{TITRE_REP_CIEL, TITRE_REP_TERRE}));
+        QCOMPARE(f.modeEnregistrement, 3);
+        QVERIFY(f.timerCligno->isActive());
+        pas(f, 2);
+        QVERIFY(f.numImageTerre >= 3);
+        QCOMPARE(f.numImageCiel, 1);
+        // (written by a thread)
+        QTRY_COMPARE(numeros(terre.path()), suite(1, f.numImageTerre - 1));
+        QVERIFY(numeros(ciel.path()).isEmpty());
+    }
+    QVERIFY(questions.isEmpty());
+}
+
 void TestEnregistrement::blinksRedEveryQuarterSecond()
 {
     QTemporaryDir ciel;
     Caelora f;
     branche(f);
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
     choix = 1;
     repertoires[TITRE_REP_CIEL] = ciel.path();
     QPushButton *rec = f.commande->boutonRec;
@@ -485,6 +666,7 @@ void TestEnregistrement::failedWriteStopsAndSaysWhy_data()
     QTest::addColumn<int>("erreur");  // errno of the failure
     QTest::newRow("a directory in the way") << "dossier" << 2 << EISDIR;
     QTest::newRow("full disk") << "plein" << 2 << ENOSPC;
+    // (no image written: no video to offer)
     QTest::newRow("directory removed") << "supprime" << 1 << ENOENT;
 }
 
@@ -516,7 +698,7 @@ void TestEnregistrement::failedWriteStopsAndSaysWhy()
     QVERIFY(f.commande->boutonRec->styleSheet().isEmpty());
 
     // One box naming the file and the system's reason, then the usual end of a recording
-    // (No to the encoder: the example command).
+    // (No to the encoder: the example command; with no image written, no offer).
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[0].icone, QMessageBox::Warning);
     QCOMPARE(messages[0].titre, QString("ERREUR"));
@@ -524,8 +706,13 @@ void TestEnregistrement::failedWriteStopsAndSaysWhy()
                                         "L'enregistrement est arrêté.")
                                     .arg(::image(rep, image),
                                          QString::fromLocal8Bit(std::strerror(erreur))));
-    QCOMPARE(questions, QStringList{QUESTION_FFMPEG});
-    QVERIFY(messages[1].texte.startsWith("Pour faire une video"));
+    if (image > 1) {
+        QCOMPARE(questions, QStringList{QUESTION_FFMPEG});
+        QVERIFY(messages[1].texte.startsWith("Pour faire une video"));
+    } else {
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(messages[1].texte, AUCUNE_IMAGE);
+    }
 
     // Nothing after the failed image; the failed image itself is not left half written.
     pas(f, 2);
@@ -537,25 +724,112 @@ void TestEnregistrement::failedWriteStopsAndSaysWhy()
     }
 }
 
-void TestEnregistrement::encoderFailureOncePerView_data()
+void TestEnregistrement::viewsWithoutImagesAreNotAssembled_data()
 {
-    QTest::addColumn<bool>("ffmpegAbsent");
-    QTest::newRow("no image to assemble") << false;
-    QTest::newRow("ffmpeg not in the path") << true;
+    QTest::addColumn<bool>("cielAffiche");
+    QTest::addColumn<bool>("terreAffichee");
+    QTest::addColumn<bool>("cacheesApresDebut");
+    QTest::addColumn<int>("nbPas");
+    QTest::addColumn<QStringList>("textes");   // of the boxes with one Ok button, in order
+    QTest::addColumn<QStringList>("videos");   // made by ffmpeg and offered, in order
+    QTest::newRow("Les 2, no step") << true << true << false << 0 << QStringList{AUCUNE_IMAGE}
+                                    << QStringList{};
+    QTest::newRow("Les 2, both views hidden after the start")
+        << true << true << true << 2 << QStringList{AUCUNE_IMAGE} << QStringList{};
+    QTest::newRow("Les 2, sky view hidden throughout")
+        << false << true << false << 2 << QStringList{sansImages("Ciel étoilé", "stars.mp4")}
+        << QStringList{"terre.mp4"};
+    QTest::newRow("Les 2, Earth view hidden throughout")
+        << true << false << false << 2 << QStringList{sansImages("Vue Terre", "terre.mp4")}
+        << QStringList{"stars.mp4"};
 }
 
-void TestEnregistrement::encoderFailureOncePerView()
+void TestEnregistrement::viewsWithoutImagesAreNotAssembled()
 {
-    QFETCH(bool, ffmpegAbsent);
-    QTemporaryDir ciel, terre, vide;
+    QFETCH(bool, cielAffiche);
+    QFETCH(bool, terreAffichee);
+    QFETCH(bool, cacheesApresDebut);
+    QFETCH(int, nbPas);
+    QFETCH(QStringList, textes);
+    QFETCH(QStringList, videos);
+    QTemporaryDir outils, ciel, terre;
+    const QString journal = outils.filePath("ffmpeg.journal");
+    QVERIFY(ecritOutil(outils.path(), "ffmpeg", fauxFfmpeg(journal, false)));
+    qputenv("PATH", outils.path().toLocal8Bit() + ":" + cheminInitial);
+
     Caelora f;
     branche(f);
-    if (ffmpegAbsent) {
-        // with images, so that only the missing program can fail
+    VueTerreTest vueTerre;
+    f.branchVueTerre(&vueTerre);
+    if (cielAffiche) {
         f.showStarsSlot();
         QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
-        qputenv("PATH", vide.path().toLocal8Bit());
     }
+    if (terreAffichee) {
+        vueTerre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
+    }
+    choix = 3;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    repertoires[TITRE_REP_TERRE] = terre.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.modeEnregistrement, 3);
+    if (cacheesApresDebut) {
+        f.starsView->hide();
+        vueTerre.hide();
+    }
+    pas(f, nbPas);
+    reponses = {true, true, true};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.modeEnregistrement, 0);
+
+    // With no image at all, no offer of the encoder; otherwise only the views that wrote
+    // images are assembled (each once) and offered, the others being named.
+    QStringList vus;
+    for (const Message &m : messages) {
+        QCOMPARE(m.icone, QMessageBox::Information);
+        QCOMPARE(m.titre, QString("Caelora"));
+        vus.append(m.texte);
+    }
+    QCOMPARE(vus, textes);
+    QStringList attendues, faites;
+    if (!videos.isEmpty())
+        attendues.append(QUESTION_FFMPEG);
+    for (const QString &v : videos) {
+        attendues.append(v == "terre.mp4" ? QUESTION_TERRE : QUESTION_CIEL);
+        faites.append((v == "terre.mp4" ? terre.path() : ciel.path()) + '/' + v);
+    }
+    QCOMPARE(questions, attendues);
+    QCOMPARE(lignes(journal), faites);
+    QCOMPARE(videosJouees, faites);
+}
+
+void TestEnregistrement::encoderFailureReportedOnce_data()
+{
+    QTest::addColumn<bool>("ffmpegAbsent");
+    QTest::newRow("ffmpeg not in the path") << true;
+    QTest::newRow("ffmpeg fails on each view") << false;
+}
+
+void TestEnregistrement::encoderFailureReportedOnce()
+{
+    QFETCH(bool, ffmpegAbsent);
+    QTemporaryDir outils, ciel, terre;
+    const QString journal = outils.filePath("ffmpeg.journal");
+    if (ffmpegAbsent) {
+        qputenv("PATH", outils.path().toLocal8Bit());
+    } else {
+        QVERIFY(ecritOutil(outils.path(), "ffmpeg", fauxFfmpeg(journal, true)));
+        qputenv("PATH", outils.path().toLocal8Bit() + ":" + cheminInitial);
+    }
+    Caelora f;
+    branche(f);
+    VueTerreTest vueTerre;
+    f.branchVueTerre(&vueTerre);
+    f.showStarsSlot();
+    vueTerre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
     choix = 3;
     repertoires[TITRE_REP_CIEL] = ciel.path();
     repertoires[TITRE_REP_TERRE] = terre.path();
@@ -564,22 +838,31 @@ void TestEnregistrement::encoderFailureOncePerView()
     reponses = {true};
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
     QCOMPARE(questions, QStringList{QUESTION_FFMPEG});  // no offer to play
-    QCOMPARE(messages.size(), 2);
     for (const Message &m : messages) {
         QCOMPARE(m.titre, QString("Caelora"));
         QCOMPARE(m.texte, PROBLEME);
-        if (ffmpegAbsent)
-            QVERIFY2(m.details.startsWith("Impossible de lancer ffmpeg : "), qPrintable(m.details));
-        else  // ffmpeg's own words about the missing images, and its status
-            QVERIFY2(m.details.contains("img%06d.jpg") && m.details.contains("ffmpeg a rendu le code"),
-                     qPrintable(m.details));
     }
-    QVERIFY(messages[0].details.contains(terre.path()) || ffmpegAbsent);
-    QVERIFY(messages[1].details.contains(ciel.path()) || ffmpegAbsent);
-    QVERIFY(!QFileInfo::exists(ciel.path() + "/stars.mp4"));
-    QVERIFY(!QFileInfo::exists(terre.path() + "/terre.mp4"));
-    if (ffmpegAbsent)
-        QCOMPARE(numeros(ciel.path()), suite(1, 2));
+    const QString videoTerre = terre.path() + "/terre.mp4", videoCiel = ciel.path() + "/stars.mp4";
+    if (ffmpegAbsent) {
+        // The same cause for both views: said once, in French.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].details, QString("Vidéo %1 :\nImpossible de lancer ffmpeg : il est "
+                                              "introuvable dans le path.")
+                                          .arg(videoTerre));
+    } else {
+        // One failed run per view, each said once with the encoder's words and status.
+        QCOMPARE(lignes(journal), (QStringList{videoTerre, videoCiel}));
+        QCOMPARE(messages.size(), 2);
+        const QString videos[] = {videoTerre, videoCiel};
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(messages[i].details, QString("Vidéo %1 :\nError opening output file %1.\n"
+                                                  "ffmpeg a rendu le code 1.")
+                                              .arg(videos[i]));
+    }
+    QVERIFY(!QFileInfo::exists(videoCiel));
+    QVERIFY(!QFileInfo::exists(videoTerre));
+    QCOMPARE(numeros(ciel.path()), suite(1, 2));
+    QCOMPARE(numeros(terre.path()), suite(1, 2));
 }
 
 void TestEnregistrement::cancelStopsEncoderKeepsImages()
@@ -628,27 +911,113 @@ void TestEnregistrement::cancelStopsEncoderKeepsImages()
     QCOMPARE(f.modeEnregistrement, 0);
 }
 
+void TestEnregistrement::playerRunsOnItsOwn()
+{
+    // A player that plays until the test lets it end: the stop returns while it plays, and
+    // the program goes on.
+    QTemporaryDir outils, ciel;
+    QVERIFY(ecritOutil(outils.path(), "ffmpeg",
+                       fauxFfmpeg(outils.filePath("ffmpeg.journal"), false)));
+    QVERIFY(ecritOutil(outils.path(), "ffplay", fauxFfplay(outils.path())));
+    qputenv("PATH", outils.path().toLocal8Bit() + ":" + cheminInitial);
+    const LibereLecteur garde{outils.path()};
+
+    Caelora f;
+    const auto lecteurReel = f.dialoguesEnregistrement.lecteur;
+    branche(f);
+    f.dialoguesEnregistrement.lecteur = lecteurReel;
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    choix = 1;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    pas(f, 2);
+    reponses = {true, true};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(questions, (QStringList{QUESTION_FFMPEG, QUESTION_CIEL}));
+    QVERIFY(messages.isEmpty());
+    // The player got the video as its one argument, and plays on.
+    QTRY_COMPARE(lignes(outils.filePath("ffplay.arguments")),
+                 QStringList{ciel.path() + "/stars.mp4"});
+    QVERIFY(!QFileInfo::exists(outils.filePath("ffplay.fini")));
+    // Meanwhile the program answers: a new recording runs.
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.modeEnregistrement, 1);
+    pas(f, 1);
+    QCOMPARE(numeros(ciel.path()), suite(1, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(f.commande->boutonRec->styleSheet(),
+                              QString("background-color : red"), 1000);
+    QVERIFY(!QFileInfo::exists(outils.filePath("ffplay.fini")));
+}
+
+void TestEnregistrement::playerThatCannotStartIsReported_data()
+{
+    QTest::addColumn<bool>("lecteurPresent");
+    QTest::newRow("ffplay not in the path") << false;
+    QTest::newRow("ffplay cannot be run") << true;
+}
+
+void TestEnregistrement::playerThatCannotStartIsReported()
+{
+    QFETCH(bool, lecteurPresent);
+    QTemporaryDir outils, ciel;
+    QVERIFY(ecritOutil(outils.path(), "ffmpeg",
+                       fauxFfmpeg(outils.filePath("ffmpeg.journal"), false)));
+    if (lecteurPresent)  // found on the path, but its interpreter does not exist
+        QVERIFY(ecritOutil(outils.path(), "ffplay", "#!/nonexistent/interpreter\n"));
+    qputenv("PATH", outils.path().toLocal8Bit());
+
+    Caelora f;
+    const auto lecteurReel = f.dialoguesEnregistrement.lecteur;
+    branche(f);
+    f.dialoguesEnregistrement.lecteur = lecteurReel;
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    choix = 1;
+    repertoires[TITRE_REP_CIEL] = ciel.path();
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    pas(f, 2);
+    reponses = {true, true};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(questions, (QStringList{QUESTION_FFMPEG, QUESTION_CIEL}));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icone, QMessageBox::Warning);
+    QCOMPARE(messages[0].titre, QString("Caelora"));
+    const QString raison = lecteurPresent
+        ? QString("le lecteur « %1/ffplay » n'a pas pu être lancé.").arg(outils.path())
+        : QString("le lecteur ffplay est introuvable dans le path.");
+    QCOMPARE(messages[0].texte,
+             QString("Impossible de lire la vidéo « %1/stars.mp4 » : %2").arg(ciel.path(), raison));
+    QVERIFY(QFileInfo::exists(ciel.path() + "/stars.mp4"));
+}
+
 void TestEnregistrement::realBoxes()
 {
-    // The standard boxes, clicked: the views question, the encoder question and the failure
-    // box, whose details hold ffmpeg's words (no image was recorded: both views hidden).
-    QTemporaryDir ciel, terre;
+    // The standard boxes, clicked: the refusal with no view shown, the views question, the
+    // box of a recording without images, the encoder question, the note of a view without
+    // images and the offer to play, the player being a stand-in.
+    QTemporaryDir outils, ciel, terre;
+    const QString journal = outils.filePath("ffmpeg.journal");
+    QVERIFY(ecritOutil(outils.path(), "ffmpeg", fauxFfmpeg(journal, false)));
+    QVERIFY(ecritOutil(outils.path(), "ffplay", fauxFfplay(outils.path())));
+    qputenv("PATH", outils.path().toLocal8Bit() + ":" + cheminInitial);
+    const LibereLecteur garde{outils.path()};
+
     Caelora f;
     f.dialoguesEnregistrement.choixRepertoire = [&](const QString &titre) {
         return titre == TITRE_REP_CIEL ? ciel.path() : terre.path();
     };
-    QString titre, texte;
+    QString texteChoix;
     QStringList boutons;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
-    QStringList details;
+    QStringList vues;  // "icon|title|text" of every other box, in order
     bool abandon = true;
     Automate automate([&](QWidget *w) {
         auto *b = qobject_cast<QMessageBox *>(w);
         if (!b)
             return false;
         if (b->windowTitle() == "QUESTION ?") {
-            titre = b->windowTitle();
-            texte = b->text();
+            texteChoix = b->text();
             icone = b->icon();
             boutons.clear();
             for (QAbstractButton *x : b->buttons())
@@ -660,35 +1029,58 @@ void TestEnregistrement::realBoxes()
                 if (cible.isEmpty() ? b->standardButton(x) == QMessageBox::Abort
                                     : x->text() == cible)
                     QTest::mouseClick(x, Qt::LeftButton);
-        } else if (b->text() == QUESTION_FFMPEG) {
-            QTest::mouseClick(b->button(QMessageBox::Yes), Qt::LeftButton);
-        } else if (b->text() == PROBLEME) {
-            details.append(b->detailedText());
-            QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton);
-        } else {
-            return false;
+            return true;
         }
+        vues.append(QString("%1|%2|%3").arg(b->icon()).arg(b->windowTitle(), b->text()));
+        QAbstractButton *oui = b->button(QMessageBox::Yes);
+        QTest::mouseClick(oui ? oui : b->button(QMessageBox::Ok), Qt::LeftButton);
         return true;
     });
+    const QString avertissement = QString::number(QMessageBox::Warning) + "|Caelora|";
+    const QString information = QString::number(QMessageBox::Information) + "|Caelora|";
+    const QString question = QString::number(QMessageBox::Question) + "|Caelora|";
 
+    // No view shown: refused before any question.
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    QCOMPARE(titre, QString("QUESTION ?"));
-    QCOMPARE(texte, QString("Voulez-vous enregistrer"));
+    QCOMPARE(vues, QStringList{avertissement + AUCUNE_VUE});
+    QVERIFY(texteChoix.isEmpty());
+    QCOMPARE(f.modeEnregistrement, 0);
+    vues.clear();
+
+    // The sky view shown: the views question, abandoned.
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(texteChoix, QString("Voulez-vous enregistrer"));
     QCOMPARE(icone, QMessageBox::Information);
     boutons.sort();
     QCOMPARE(boutons, (QStringList{"Abort", "Ciel étoilé", "Les 2", "Vue Terre"}));
     QCOMPARE(f.modeEnregistrement, 0);
     QVERIFY(!f.timerCligno->isActive());
+    QVERIFY(vues.isEmpty());
 
+    // "Les 2" stopped before any step: nothing to assemble, and no encoder offered.
     abandon = false;
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
     QCOMPARE(f.modeEnregistrement, 3);
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    QCOMPARE(f.modeEnregistrement, 0);
+    QCOMPARE(vues, QStringList{information + AUCUNE_IMAGE});
+    vues.clear();
+
+    // "Les 2" with the Earth view hidden: its video is skipped and said so, the sky's is
+    // made and played while the program goes on.
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
     pas(f, 2);
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
     QCOMPARE(f.modeEnregistrement, 0);
-    QCOMPARE(details.size(), 2);
-    QVERIFY2(details[0].contains(terre.path() + "/img%06d.jpg"), qPrintable(details[0]));
-    QVERIFY2(details[1].contains(ciel.path() + "/img%06d.jpg"), qPrintable(details[1]));
+    QCOMPARE(vues, (QStringList{question + QUESTION_FFMPEG,
+                                information + sansImages("Vue Terre", "terre.mp4"),
+                                question + QUESTION_CIEL}));
+    QCOMPARE(lignes(journal), QStringList{ciel.path() + "/stars.mp4"});
+    QTRY_COMPARE(lignes(outils.filePath("ffplay.arguments")),
+                 QStringList{ciel.path() + "/stars.mp4"});
+    QVERIFY(!QFileInfo::exists(outils.filePath("ffplay.fini")));
 }
 
 QTEST_MAIN(TestEnregistrement)
