@@ -44,7 +44,7 @@ const Ligne LIGNES[NB_CLES_SCENARIO] = {
     {"sitVisee", "Site de la visée en degrés décimaux [0, 90]"},
     {"alfamax", "Champs de vue en degrés décimaux [0.01, 180]"},
     {"magmin", "Magnitude des étoiles observées [0, 8]"},
-    {"clarte", "Couleur du ciel : 0=noir, 1=blanc, 2=selon l'éclairement par le soleil"},
+    {"clarte", "Couleur du ciel : 0=blanc, 1=noir, 2=selon l'éclairement par le soleil"},
     {"flagHoriz", "Etoiles cachées par le sol visibles si 0"},
     {"flagChamp", "Etoiles cachées par le champ de vue visibles si 0"},
     {"drawConstel", "Constellations non tracées si 0"},

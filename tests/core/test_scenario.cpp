@@ -132,7 +132,8 @@ void TestScenario::exempleOctetPourOctet()
         "sitVisee = 2.000000 #Site de la visée en degrés décimaux [0, 90]\n"
         "alfamax = 120.000000 #Champs de vue en degrés décimaux [0.01, 180]\n"
         "magmin = 4.500000 #Magnitude des étoiles observées [0, 8]\n"
-        "clarte = 2 #Couleur du ciel : 0=noir, 1=blanc, 2=selon l'éclairement par le soleil\n"
+        // the sky view draws a white sky for clarte 0 and a black one for 1
+        "clarte = 2 #Couleur du ciel : 0=blanc, 1=noir, 2=selon l'éclairement par le soleil\n"
         "flagHoriz = 0 #Etoiles cachées par le sol visibles si 0\n"
         "flagChamp = 0 #Etoiles cachées par le champ de vue visibles si 0\n"
         "drawConstel = 1 #Constellations non tracées si 0\n"
