@@ -3,6 +3,7 @@
 #include "app/caelora.h"
 #include "app/ecrivainimages.h"
 #include "app/encodeurvideo.h"
+#include "app/scenario.h"
 #include "gl/rendueglhorsecran.h"
 #include "gl/terreglwidget.h"
 #include "sky/starswidget.h"
@@ -283,8 +284,11 @@ int executeLot(const OptionsLot &options)
     Caelora fenetre;
     QString erreurScenario;
     fenetre.signaleErreur = [&](const QString &, const QString &texte) { erreurScenario = texte; };
-    if (!fenetre.chargeScenario(scenario)) {
-        erreur(QStringLiteral("scénario refusé : %1").arg(erreurScenario));
+    LectureScenario lecture = LectureScenario::Lue;
+    if (!fenetre.chargeScenario(scenario, &lecture)) {
+        // a refused file has already had its diagnostic line from the reader
+        if (lecture == LectureScenario::OuvertureImpossible)
+            erreur(QStringLiteral("scénario refusé : %1").arg(erreurScenario));
         return SortieScenario;
     }
 
