@@ -258,6 +258,22 @@ void TestRenduLot::refus_data()
                               << QStringLiteral("aucune vue à rendre");
     QTest::newRow("option inconnue") << paris << (vues + QStringList{"--vitesse"}) << 1
                                      << QStringLiteral("option inconnue : --vitesse");
+    // The two sequences share their names: one directory, however written, is refused.
+    const QString memeRep = QStringLiteral("--ciel et --terre désignent le même répertoire");
+    QTest::newRow("même répertoire") << paris << QStringList{"--ciel", "TMP/d", "--terre", "TMP/./d/"} << 1
+                                     << memeRep;
+    QTest::newRow("même répertoire par un lien")
+        << paris << QStringList{"--ciel", "TMP/existant/images", "--terre", "TMP/lien/images"} << 1 << memeRep;
+    QTest::newRow("même répertoire existant")
+        << paris << QStringList{"--terre", "TMP/existant", "--ciel", "TMP/existant/../existant"} << 1 << memeRep;
+    const QString repetee = QStringLiteral("option répétée : ");
+    QTest::newRow("--ciel répétée") << paris << (QStringList{"--ciel", "CIEL", "--ciel", "TERRE"}) << 1
+                                    << repetee + "--ciel (donnée 2 fois";
+    QTest::newRow("--scenario répétée") << paris << (vues + QStringList{"--scenario", "TMP/autre.txt"}) << 1
+                                        << repetee + "--scenario";
+    QTest::newRow("--pas répétée") << paris << (vues + QStringList{"--pas", "0:1", "--pas=1:2"}) << 1
+                                   << repetee + "--pas";
+    QTest::newRow("--video répétée") << paris << (vues + QStringList{"--video"}) << 1 << repetee + "--video";
 }
 
 // Each refusal has its message, once, and its status, and leaves no image and no video.
@@ -274,9 +290,13 @@ void TestRenduLot::refus()
     if (!contenu.isNull())
         QVERIFY(ecrisFichier(scenario, contenu));
     QVERIFY(ecrisFichier(tmp.filePath("UN_FICHIER"), "pas un répertoire"));
+    QVERIFY(QDir().mkpath(tmp.filePath("existant")));
+    QVERIFY(QFile::link(tmp.filePath("existant"), tmp.filePath("lien")));
     for (QString &o : options) {
         if (o == "CIEL" || o == "TERRE" || o.startsWith("UN_FICHIER"))
             o = tmp.filePath(o);
+        else if (o.startsWith("TMP/"))
+            o = tmp.path() + o.mid(3);
     }
     message.replace("FICHIER", scenario);
 
@@ -289,7 +309,7 @@ void TestRenduLot::refus()
         QVERIFY2(!f.endsWith(".jpg") && !f.endsWith(".mp4"), qPrintable(f));
     }
     // refused before any directory is made
-    QVERIFY(!QFileInfo::exists(tmp.filePath("CIEL")));
+    QVERIFY(!QFileInfo::exists(tmp.filePath("CIEL")) && !QFileInfo::exists(tmp.filePath("d")));
 }
 
 // ffmpeg out of the search path: its message and status, the images kept, no video.
