@@ -78,8 +78,9 @@ struct RefusScenario {
 // into a working copy of `r`; on success the copy replaces `r`. Lines whose key is none of
 // the 30 (blank, comment, other letter case) are skipped. A value must be wholly a number
 // (decimal point), an integer or three to six date fields, with at most blanks and a comment
-// ("#") after it, and lie in its key's range. On the first wrong value, or when no line holds
-// a known key, `r` is left as it was, *refus (when not null) says why and false is returned.
+// ("#") after it, and lie in its key's range (a value of white space alone reads as 0). On
+// the first wrong value, or when no line holds a known key, `r` is left as it was, *refus
+// (when not null) says why and false is returned.
 bool lisScenario(QIODevice &source, ReglagesScenario &r, RefusScenario *refus = nullptr);
 
 // The diagnostic line of a refusal: "Erreur lecture variable " followed by the key and the
