@@ -427,7 +427,7 @@ void Caelora::loadSceneSlot()
     chargeScenario(nom);
 }
 
-bool Caelora::chargeScenario(const QString &fichier)
+bool Caelora::chargeScenario(const QString &fichier, LectureScenario *issue)
 {
     // Working copies: the owners' current values, except the sky view's settings, which
     // start from the view's defaults (its own reset, its settings then put back).
@@ -439,13 +439,17 @@ bool Caelora::chargeScenario(const QString &fichier)
     ecritCiel(actuels);
 
     QString detail;
-    switch (lisFichierScenario(fichier, r, &detail)) {
+    const LectureScenario lecture = lisFichierScenario(fichier, r, &detail);
+    if (issue)
+        *issue = lecture;
+    switch (lecture) {
     case LectureScenario::OuvertureImpossible:
         signaleErreur(QStringLiteral("ERREUR OPEN"),
                       QStringLiteral("Le scénario %1 n'a pas pu être lu :\n%2")
                           .arg(QDir::toNativeSeparators(fichier), detail));
         return false;
     case LectureScenario::ValeurErronee:
+    case LectureScenario::AucuneCle:
         // the reader has written the same line to the diagnostic output
         signaleErreur(QStringLiteral("ERREUR"), detail);
         return false;

@@ -24,6 +24,7 @@ struct TwoLE;
 struct Etoile;
 struct Constellation;
 struct ReglagesScenario;
+enum class LectureScenario;
 
 // Seconds of UT since J2000.0 of the present instant, truncated to the second: the system
 // clock's, or the clock set by fixeHorloge.
@@ -70,8 +71,8 @@ public:
     // Writes the current settings to `fichier`; false, after the error box, when it cannot.
     bool ecritScenario(const QString &fichier);
     // Reads `fichier` and applies it; false, after the error box, when it cannot be opened or
-    // holds a wrong value (nothing is then changed).
-    bool chargeScenario(const QString &fichier);
+    // is refused (nothing is then changed). *issue (when not null) receives the reading's outcome.
+    bool chargeScenario(const QString &fichier, LectureScenario *issue = nullptr);
     // Applies a record read from a file, owner by owner in a fixed order, then restarts the
     // clock at step 0 and shows the start instant.
     void appliqueScenario(const ReglagesScenario &r);

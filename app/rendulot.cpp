@@ -3,6 +3,7 @@
 #include "app/caelora.h"
 #include "app/ecrivainimages.h"
 #include "app/encodeurvideo.h"
+#include "app/scenario.h"
 #include "gl/rendueglhorsecran.h"
 #include "gl/terreglwidget.h"
 #include "sky/starswidget.h"
@@ -56,6 +57,8 @@ const char *const TEXTE_AIDE_LOT =
     "  --video             assemble chaque suite d'images avec ffmpeg (stars.mp4, terre.mp4)\n"
     "  -h, --help          affiche cette aide\n"
     "  -v, --version       affiche la version\n"
+    "Chaque option se donne une seule fois ; --ciel et --terre désignent deux répertoires\n"
+    "différents.\n"
     "\n"
     "Codes de sortie : 0 réussite ; 1 ligne de commande erronée ; 2 scénario absent,\n"
     "illisible ou refusé ; 3 répertoire ou image impossible à écrire ; 4 rendu OpenGL\n"
@@ -147,6 +150,24 @@ bool prepareRepertoire(const QString &rep, QString *raison)
     return true;
 }
 
+// A directory as the system sees it, whether it exists yet or not: its deepest existing
+// ancestor with the symbolic links resolved, then the rest of the path ("d" and "./d/" agree).
+QString repertoireCanonique(const QString &rep)
+{
+    QString chemin = QDir::cleanPath(QDir(rep).absolutePath());
+    QStringList reste;
+    while (!QFileInfo::exists(chemin)) {
+        const QFileInfo info(chemin);
+        if (info.path() == chemin)
+            break;
+        reste.prepend(info.fileName());
+        chemin = info.path();
+    }
+    const QString existant = QFileInfo(chemin).canonicalFilePath();
+    reste.prepend(existant.isEmpty() ? chemin : existant);
+    return QDir::cleanPath(reste.join(QLatin1Char('/')));
+}
+
 QString duree(double secondes)
 {
     const qint64 s = qint64(secondes + 0.5);
@@ -191,6 +212,21 @@ int analyseArgumentsLot(const QStringList &arguments, OptionsLot *options)
         }
         return SortieLigneCommande;
     }
+    // An option given twice is a mistake, not a choice of the last one.
+    const QStringList donnees = p.optionNames();  // as given, a repeated one as often
+    for (const QCommandLineOption &o : {scenario, ciel, terre, taille, pas, video, aide, version}) {
+        const QStringList noms = o.names();
+        const int fois = int(std::count_if(donnees.cbegin(), donnees.cend(),
+                                           [&](const QString &n) { return noms.contains(n); }));
+        if (fois > 1) {
+            const QString nom = noms.last();
+            erreur(QStringLiteral("option répétée : %1%2 (donnée %3 fois ; une seule permise, voir "
+                                  "caelora --help)")
+                       .arg(nom.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), nom,
+                            QString::number(fois)));
+            return SortieLigneCommande;
+        }
+    }
     if (p.isSet(aide)) {
         ecris(QString::fromUtf8(TEXTE_AIDE_LOT), stdout);
         return SortieReussie;
@@ -214,6 +250,15 @@ int analyseArgumentsLot(const QStringList &arguments, OptionsLot *options)
     o.repTerre = p.value(terre);
     if (o.repCiel.isEmpty() && o.repTerre.isEmpty()) {
         erreur(QStringLiteral("aucune vue à rendre : indiquez --ciel RÉP, --terre RÉP ou les deux"));
+        return SortieLigneCommande;
+    }
+    // both sequences are named img000001.jpg upward: in one directory the Earth's would
+    // overwrite the sky's
+    if (!o.repCiel.isEmpty() && !o.repTerre.isEmpty()
+        && repertoireCanonique(o.repCiel) == repertoireCanonique(o.repTerre)) {
+        erreur(QStringLiteral("--ciel et --terre désignent le même répertoire (%1) : les images de "
+                              "la Terre remplaceraient celles du ciel, indiquez-en deux différents")
+                   .arg(QDir::toNativeSeparators(repertoireCanonique(o.repCiel))));
         return SortieLigneCommande;
     }
     if (p.isSet(taille)) {
@@ -279,8 +324,11 @@ int executeLot(const OptionsLot &options)
     Caelora fenetre;
     QString erreurScenario;
     fenetre.signaleErreur = [&](const QString &, const QString &texte) { erreurScenario = texte; };
-    if (!fenetre.chargeScenario(scenario)) {
-        erreur(QStringLiteral("scénario refusé : %1").arg(erreurScenario));
+    LectureScenario lecture = LectureScenario::Lue;
+    if (!fenetre.chargeScenario(scenario, &lecture)) {
+        // a refused file has already had its diagnostic line from the reader
+        if (lecture == LectureScenario::OuvertureImpossible)
+            erreur(QStringLiteral("scénario refusé : %1").arg(erreurScenario));
         return SortieScenario;
     }
 

@@ -68,19 +68,30 @@ QByteArray texteScenario(const ReglagesScenario &r);
 // reason in *pourquoi (in French, the system's own words after it), when it cannot be written.
 bool ecritFichierScenario(const QString &fichier, const ReglagesScenario &r, QString *pourquoi);
 
+// Why scenario lines were refused.
+struct RefusScenario {
+    QString cle;     // key of the first wrong value; empty when no line holds a known key
+    QString detail;  // the value read and what was expected, or "aucune clé reconnue"
+};
+
 // Reads scenario lines from `source` (pieces of at most 254 bytes, each taken as a line)
-// into a working copy of `r`; on success the copy replaces `r`. On the first wrong value
-// `r` is left as it was, *cleFautive (when not null) receives the key and false is returned.
-// Lines whose key is none of the 30 (blank, comment, other letter case) are skipped.
-bool lisScenario(QIODevice &source, ReglagesScenario &r, QString *cleFautive = nullptr);
+// into a working copy of `r`; on success the copy replaces `r`. Lines whose key is none of
+// the 30 (blank, comment, other letter case) are skipped. A value must be wholly a number
+// (decimal point), an integer or three to six date fields, with at most blanks and a comment
+// ("#") after it, and lie in its key's range (a value of white space alone reads as 0). On
+// the first wrong value, or when no line holds a known key, `r` is left as it was, *refus
+// (when not null) says why and false is returned.
+bool lisScenario(QIODevice &source, ReglagesScenario &r, RefusScenario *refus = nullptr);
+
+// The diagnostic line of a refusal: "Erreur lecture variable " followed by the key and the
+// detail, or, when no key was recognised, "Erreur lecture scénario « fichier » : " and the
+// detail.
+QString texteRefusScenario(const RefusScenario &refus, const QString &fichier);
 
 // Outcome of reading a scenario file.
-enum class LectureScenario { Lue, OuvertureImpossible, ValeurErronee };
+enum class LectureScenario { Lue, OuvertureImpossible, ValeurErronee, AucuneCle };
 
-// Opens and reads a file with lisScenario. A wrong value also writes the line of
-// texteErreurScenario to the standard error stream. *detail receives the reason the file
-// could not be opened, or the diagnostic text of a wrong value.
+// Opens and reads a file with lisScenario. A refused file also has its texteRefusScenario
+// line written to the standard error stream. *detail receives the reason the file could not
+// be opened, or that line.
 LectureScenario lisFichierScenario(const QString &fichier, ReglagesScenario &r, QString *detail);
-
-// "Erreur lecture variable " followed by the key.
-QString texteErreurScenario(const QString &cle);

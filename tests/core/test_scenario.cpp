@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,13 +76,18 @@ ReglagesScenario reglagesTemoins()
     return r;
 }
 
-// Reads `texte` into r.
-bool lis(const QByteArray &texte, ReglagesScenario &r, QString *cle)
+// Reads `texte` into r; on a refusal *cle gets the key named and *detail the reason.
+bool lis(const QByteArray &texte, ReglagesScenario &r, QString *cle, QString *detail = nullptr)
 {
     QBuffer tampon;
     tampon.setData(texte);
     tampon.open(QIODevice::ReadOnly);
-    return lisScenario(tampon, r, cle);
+    RefusScenario refus;
+    const bool ok = lisScenario(tampon, r, &refus);
+    *cle = refus.cle;
+    if (detail)
+        *detail = refus.detail;
+    return ok;
 }
 
 QByteArray contenuFichier(const QString &nom)
@@ -102,6 +108,8 @@ private slots:
     void decimalesSansLocale();
     void lecture_data();
     void lecture();
+    void refus_data();
+    void refus();
     void allerRetour();
     void ecritRelisible_data();
     void ecritRelisible();
@@ -110,6 +118,7 @@ private slots:
     void echecsEcriture();
     void disquePlein();
     void fichierIllisible();
+    void erreurSurLaSortieDiagnostic_data();
     void erreurSurLaSortieDiagnostic();
 };
 
@@ -132,7 +141,8 @@ void TestScenario::exempleOctetPourOctet()
         "sitVisee = 2.000000 #Site de la visée en degrés décimaux [0, 90]\n"
         "alfamax = 120.000000 #Champs de vue en degrés décimaux [0.01, 180]\n"
         "magmin = 4.500000 #Magnitude des étoiles observées [0, 8]\n"
-        "clarte = 2 #Couleur du ciel : 0=noir, 1=blanc, 2=selon l'éclairement par le soleil\n"
+        // the sky view draws a white sky for clarte 0 and a black one for 1
+        "clarte = 2 #Couleur du ciel : 0=blanc, 1=noir, 2=selon l'éclairement par le soleil\n"
         "flagHoriz = 0 #Etoiles cachées par le sol visibles si 0\n"
         "flagChamp = 0 #Etoiles cachées par le champ de vue visibles si 0\n"
         "drawConstel = 1 #Constellations non tracées si 0\n"
@@ -227,11 +237,11 @@ void TestScenario::lecture_data()
     QTest::newRow("valeur vide") << QByteArray("decalage =\nscenar = 2\n") << "" << 19 << 0.0;
     QTest::newRow("valeur blanche vaut 0") << QByteArray("magmin =  \n") << "" << 10 << 0.0;
     QTest::newRow("periode vide refusée") << QByteArray("periode =\n") << "periode" << -1 << 0.0;
-    QTest::newRow("casse différente") << QByteArray("Latitude = 91\nMAGMIN = 7\n") << "" << -1 << 0.0;
+    QTest::newRow("casse différente") << QByteArray("Latitude = 91\nMAGMIN = 7\nscenar = 1\n") << "" << 18 << 1.0;
     QTest::newRow("lignes vides et commentaires")
-        << QByteArray("\n# latitude = 91\n   \nautre = 3\n") << "" << -1 << 0.0;
+        << QByteArray("\n# latitude = 91\n   \nautre = 3\nscenar = 1\n") << "" << 18 << 1.0;
     QTest::newRow("fin de ligne CRLF") << QByteArray("magmin = 3.5\r\n") << "" << 10 << 3.5;
-    QTest::newRow("texte non numérique") << QByteArray("precision = abc\n") << "" << 25 << 0.0;
+    QTest::newRow("texte non numérique") << QByteArray("precision = abc\n") << "precision" << -1 << 0.0;
     QTest::newRow("drapeau non nul") << QByteArray("drawConstel = 7\n") << "" << 14 << 1.0;
     QTest::newRow("clarte 3") << QByteArray("clarte = 3\n") << "clarte" << -1 << 0.0;
     QTest::newRow("scenar -1") << QByteArray("scenar = -1\n") << "scenar" << -1 << 0.0;
@@ -253,6 +263,105 @@ void TestScenario::lecture_data()
     QTest::newRow("nombre infini") << QByteArray("decalage = 1e999\n") << "decalage" << -1 << 0.0;
     QTest::newRow("erreur après valeurs")
         << QByteArray("magmin = 1\nscenar = 2\ncreneau = -5\n") << "creneau" << -1 << 0.0;
+    // what the format allows: signs, a bare point, exponents, blanks and tabs, a comment after
+    // the number whatever it holds
+    QTest::newRow("signe plus et commentaire") << QByteArray("latitude = +48.85 # Paris\n") << "" << 6 << 48.85;
+    QTest::newRow("tabulations") << QByteArray("latitude =\t-48.85\t#c\n") << "" << 6 << -48.85;
+    QTest::newRow("point en tête") << QByteArray("magmin = .5\n") << "" << 10 << 0.5;
+    QTest::newRow("point final") << QByteArray("magmin = 5.\n") << "" << 10 << 5.0;
+    QTest::newRow("exposant") << QByteArray("accel = 1E3\n") << "" << 2 << 1000.0;
+    QTest::newRow("trop petit vaut 0") << QByteArray("decalage = 1e-999\n") << "" << 19 << 0.0;
+    QTest::newRow("commentaire après le nombre") << QByteArray("magmin = 3 # 12abc, 48,85\n") << "" << 10 << 3.0;
+    QTest::newRow("entier signé") << QByteArray("clarte = +1 #\n") << "" << 11 << 1.0;
+    QTest::newRow("date et tabulation") << QByteArray("tdeb = 2000\t1 1\r\n") << "" << 0 << -43200.0;
+    QTest::newRow("precision 0") << QByteArray("precision = 0\n") << "" << 25 << 0.0;
+    QTest::newRow("precision 0.001") << QByteArray("precision = 0.001000 #Précision générale\n") << "" << 25 << 0.001;
+}
+
+// Each refused text names its key (none when no line holds a known key), the value read,
+// printable and shortened, and what the key expects; the record is left as it was.
+void TestScenario::refus_data()
+{
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<QString>("cle");
+    QTest::addColumn<QString>("detail");
+
+    const QString nombreLatitude = "attendu un nombre de [-90, 90]";
+    QTest::newRow("latitude 91") << QByteArray("latitude = 91\n") << "latitude" << "« 91 » hors de [-90, 90]";
+    QTest::newRow("virgule décimale")
+        << QByteArray("scenar = 1\nlatitude = 48,85\n") << "latitude"
+        << "« 48,85 » n'est pas un nombre, " + nombreLatitude + " (le séparateur décimal est le point)";
+    QTest::newRow("lettres après le nombre")
+        << QByteArray("magmin = 12abc\n") << "magmin" << "« 12abc » n'est pas un nombre, attendu un nombre de [0, 8]";
+    QTest::newRow("deux nombres") << QByteArray("accel = 2000 1500 #c\n") << "accel"
+                                  << "« 2000 1500 » n'est pas un nombre, attendu un nombre";
+    QTest::newRow("degrés écrits") << QByteArray("sitVisee = 45°\n") << "sitVisee"
+                                   << "« 45° » n'est pas un nombre, attendu un nombre de [0, 90]";
+    QTest::newRow("latitude infinie") << QByteArray("latitude = -1e999\n") << "latitude"
+                                      << "« -1e999 » hors de [-90, 90]";
+    QTest::newRow("inf") << QByteArray("decalage = inf\n") << "decalage"
+                         << "« inf » n'est pas un nombre, attendu un nombre";
+    // the general configuration's precision goes from 1e-6 to 1e-3 rad; 0 recomputes everything
+    QTest::newRow("precision 10") << QByteArray("precision = 10\n") << "precision" << "« 10 » hors de [0, 0.001]";
+    QTest::newRow("precision 0.0011") << QByteArray("precision = 0.0011\n") << "precision"
+                                      << "« 0.0011 » hors de [0, 0.001]";
+    QTest::newRow("precision négative") << QByteArray("precision = -1e-6\n") << "precision"
+                                        << "« -1e-6 » hors de [0, 0.001]";
+    QTest::newRow("precision non numérique") << QByteArray("precision = abc\n") << "precision"
+                                             << "« abc » n'est pas un nombre, attendu un nombre de [0, 0.001]";
+    QTest::newRow("clarte 1.5") << QByteArray("clarte = 1.5\n") << "clarte"
+                                << "« 1.5 » n'est pas un entier, attendu un entier de [0, 2]";
+    QTest::newRow("clarte 3") << QByteArray("clarte = 3\n") << "clarte" << "« 3 » hors de [0, 2]";
+    QTest::newRow("entier démesuré") << QByteArray("terrePDV = 99999999999\n") << "terrePDV"
+                                     << "« 99999999999 » hors de [0, 7]";
+    QTest::newRow("drapeau en mots") << QByteArray("drawLune = oui\n") << "drawLune"
+                                     << "« oui » n'est pas un entier, attendu un entier, 0 ou 1";
+    const QString date = " n'est pas une date, attendu 3 à 6 entiers : année mois jour [heures minutes secondes]";
+    QTest::newRow("date de deux champs") << QByteArray("tdeb = 2000 1 #c\n") << "tdeb" << "« 2000 1 »" + date;
+    QTest::newRow("date à tirets") << QByteArray("tdeb = 2000-01-01\n") << "tdeb" << "« 2000-01-01 »" + date;
+    QTest::newRow("date de sept champs") << QByteArray("tfin = 2000 1 1 0 0 0 7\n") << "tfin"
+                                         << "« 2000 1 1 0 0 0 7 »" + date;
+    QTest::newRow("date décimale") << QByteArray("tfin = 2000 1 1.5\n") << "tfin" << "« 2000 1 1.5 »" + date;
+    QTest::newRow("periode vide") << QByteArray("periode =\n") << "periode"
+                                  << "valeur vide (lue 0) hors de [0.000001, +∞[";
+    QTest::newRow("gain nul") << QByteArray("gainDist, gainAngle = 0\n") << "gainDist, gainAngle"
+                              << "« 0 » hors de [0.000001, +∞[";
+    QTest::newRow("sans valeur") << QByteArray("magmin\n") << "magmin" << "valeur absente, attendu un nombre de [0, 8]";
+    // "accel = ", 239 digits, the point and six decimals fill the 254 characters of a piece
+    QTest::newRow("trop de chiffres") << QByteArray("accel = 2e239\n") << "accel"
+                                      << "« 2e239 » trop grand, attendu un nombre d'au plus 239 chiffres avant le point";
+    QTest::newRow("trop grand négatif") << QByteArray("accel = -1e999\n") << "accel"
+                                        << "« -1e999 » trop grand, attendu un nombre d'au plus 238 chiffres avant le point";
+    QTest::newRow("valeur longue") << "kmulSL = 1" + QByteArray(99, 'x') + "\n" << "kmulSL"
+                                   << "« 1" + QString(39, 'x') + "… » n'est pas un nombre, attendu un nombre";
+    QTest::newRow("octets de contrôle et nul") << QByteArray("kmulSL = 1\x01\x7f" "2\0x\n", 16) << "kmulSL"
+                                               << "« 1??2?x » n'est pas un nombre, attendu un nombre";
+    QTest::newRow("latin-1") << QByteArray("kmulSL = d\xe9j\xe0\n") << "kmulSL"
+                             << "« déjà » n'est pas un nombre, attendu un nombre";
+
+    QTest::newRow("fichier vide") << QByteArray() << "" << "aucune clé reconnue";
+    QTest::newRow("commentaires seuls") << QByteArray("# scénario\n\n   \n") << "" << "aucune clé reconnue";
+    QTest::newRow("clés d'une autre casse") << QByteArray("Latitude = 45\nMAGMIN = 7\n") << "" << "aucune clé reconnue";
+    // 100 kB of bytes that are no text at all
+    QByteArray binaire(100 * 1024, '\0');
+    QRandomGenerator hasard(20240301);
+    for (char &c : binaire)
+        c = char(hasard.bounded(256));
+    QTest::newRow("fichier binaire") << binaire << "" << "aucune clé reconnue";
+}
+
+void TestScenario::refus()
+{
+    QFETCH(QByteArray, texte);
+    QFETCH(QString, cle);
+    QFETCH(QString, detail);
+    const ReglagesScenario depart = reglagesTemoins();
+    ReglagesScenario r = depart;
+    QString cleLue, detailLu;
+    QVERIFY(!lis(texte, r, &cleLue, &detailLu));
+    QCOMPARE(cleLue, cle);
+    QCOMPARE(detailLu, detail);
+    QCOMPARE(texteScenario(r), texteScenario(depart));
 }
 
 void TestScenario::lecture()
@@ -446,24 +555,40 @@ void TestScenario::fichierIllisible()
     }
 }
 
-// A wrong value writes one diagnostic line, the same text as the detail returned.
+// A refused file writes one diagnostic line, the same text as the detail returned: the key,
+// the value and the range, or the file's name when no line holds a known key.
+void TestScenario::erreurSurLaSortieDiagnostic_data()
+{
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<int>("etat");
+    QTest::addColumn<QString>("ligne");  // "FICHIER" stands for the file's path
+    QTest::newRow("latitude 91") << QByteArray("scenar = 1\nlatitude = 91\n") << int(LectureScenario::ValeurErronee)
+                                 << "Erreur lecture variable latitude : « 91 » hors de [-90, 90]";
+    QTest::newRow("fichier vide") << QByteArray() << int(LectureScenario::AucuneCle)
+                                  << "Erreur lecture scénario « FICHIER » : aucune clé reconnue";
+}
+
 void TestScenario::erreurSurLaSortieDiagnostic()
 {
+    QFETCH(QByteArray, contenu);
+    QFETCH(int, etat);
+    QFETCH(QString, ligne);
     QTemporaryDir dossier;
     QVERIFY(dossier.isValid());
-    const QString nom = dossier.filePath("faux.txt");
+    const QString nom = dossier.filePath("faux été.txt");
     QFile f(nom);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("scenar = 1\nlatitude = 91\n");
+    f.write(contenu);
     f.close();
+    ligne.replace("FICHIER", nom);
     ReglagesScenario r;
     QString detail;
     CaptureStderr capture;
-    const LectureScenario etat = lisFichierScenario(nom, r, &detail);
+    const LectureScenario lu = lisFichierScenario(nom, r, &detail);
     const QString sortie = capture.texte();
-    QCOMPARE(etat, LectureScenario::ValeurErronee);
-    QCOMPARE(detail, QString("Erreur lecture variable latitude"));
-    QCOMPARE(sortie, QString("Erreur lecture variable latitude\n"));
+    QCOMPARE(int(lu), etat);
+    QCOMPARE(detail, ligne);
+    QCOMPARE(sortie, ligne + "\n");
     QCOMPARE(r.scenar, 0);
 }
 

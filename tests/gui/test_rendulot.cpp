@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -218,38 +219,67 @@ void TestRenduLot::imagesDeLEnregistrementEtVideos()
 
 void TestRenduLot::refus_data()
 {
-    QTest::addColumn<QString>("contenu");    // scenario written before the run; empty: none
+    QTest::addColumn<QByteArray>("contenu");   // scenario written before the run; null: none
     QTest::addColumn<QStringList>("options");  // after --scenario FILE (when a scenario is given)
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");      // "FICHIER" stands for the scenario's path
 
+    const QByteArray paris(SCENARIO_PARIS);
     const QStringList vues = {"--ciel", "CIEL", "--terre", "TERRE", "--video"};
     QTest::newRow("valeur erronée")
-        << QString::fromUtf8(QByteArray(SCENARIO_PARIS) + "latitude = 91\n") << vues << 2
-        << QStringLiteral("Erreur lecture variable latitude");
-    QTest::newRow("fichier absent") << QString() << vues << 2
+        << paris + "latitude = 91\n" << vues << 2
+        << QStringLiteral("Erreur lecture variable latitude : « 91 » hors de [-90, 90]\n");
+    QTest::newRow("virgule décimale")
+        << paris + "latitude = 48,85\n" << vues << 2
+        << QStringLiteral("Erreur lecture variable latitude : « 48,85 » n'est pas un nombre, attendu "
+                          "un nombre de [-90, 90] (le séparateur décimal est le point)\n");
+    QTest::newRow("précision qui fige le ciel")
+        << paris + "precision = 10\n" << vues << 2
+        << QStringLiteral("Erreur lecture variable precision : « 10 » hors de [0, 0.001]\n");
+    QTest::newRow("fichier vide") << QByteArray("") << vues << 2
+                                  << QStringLiteral("Erreur lecture scénario « FICHIER » : aucune clé reconnue\n");
+    QByteArray binaire(100 * 1024, '\0');
+    QRandomGenerator hasard(20240301);
+    for (char &c : binaire)
+        c = char(hasard.bounded(256));
+    QTest::newRow("fichier binaire") << binaire << vues << 2
+                                     << QStringLiteral("Erreur lecture scénario « FICHIER » : aucune clé reconnue\n");
+    QTest::newRow("fichier absent") << QByteArray() << vues << 2
                                     << QStringLiteral("est introuvable");
     QTest::newRow("répertoire impossible")
-        << QString::fromUtf8(SCENARIO_PARIS)
-        << QStringList{"--ciel", "UN_FICHIER/ciel", "--video"} << 3
+        << paris << QStringList{"--ciel", "UN_FICHIER/ciel", "--video"} << 3
         << QStringLiteral("impossible de créer le répertoire");
     QTest::newRow("pas hors de l'horaire")
-        << QString::fromUtf8(SCENARIO_PARIS) << (vues + QStringList{"--pas", "0:100"}) << 1
+        << paris << (vues + QStringList{"--pas", "0:100"}) << 1
         << QStringLiteral("pas hors de l'horaire : le scénario compte");
-    QTest::newRow("taille") << QString::fromUtf8(SCENARIO_PARIS)
-                            << (vues + QStringList{"--taille", "1280"}) << 1
+    QTest::newRow("taille") << paris << (vues + QStringList{"--taille", "1280"}) << 1
                             << QStringLiteral("taille refusée");
-    QTest::newRow("sans vue") << QString::fromUtf8(SCENARIO_PARIS) << QStringList{} << 1
+    QTest::newRow("sans vue") << paris << QStringList{} << 1
                               << QStringLiteral("aucune vue à rendre");
-    QTest::newRow("option inconnue") << QString::fromUtf8(SCENARIO_PARIS)
-                                     << (vues + QStringList{"--vitesse"}) << 1
+    QTest::newRow("option inconnue") << paris << (vues + QStringList{"--vitesse"}) << 1
                                      << QStringLiteral("option inconnue : --vitesse");
+    // The two sequences share their names: one directory, however written, is refused.
+    const QString memeRep = QStringLiteral("--ciel et --terre désignent le même répertoire");
+    QTest::newRow("même répertoire") << paris << QStringList{"--ciel", "TMP/d", "--terre", "TMP/./d/"} << 1
+                                     << memeRep;
+    QTest::newRow("même répertoire par un lien")
+        << paris << QStringList{"--ciel", "TMP/existant/images", "--terre", "TMP/lien/images"} << 1 << memeRep;
+    QTest::newRow("même répertoire existant")
+        << paris << QStringList{"--terre", "TMP/existant", "--ciel", "TMP/existant/../existant"} << 1 << memeRep;
+    const QString repetee = QStringLiteral("option répétée : ");
+    QTest::newRow("--ciel répétée") << paris << (QStringList{"--ciel", "CIEL", "--ciel", "TERRE"}) << 1
+                                    << repetee + "--ciel (donnée 2 fois";
+    QTest::newRow("--scenario répétée") << paris << (vues + QStringList{"--scenario", "TMP/autre.txt"}) << 1
+                                        << repetee + "--scenario";
+    QTest::newRow("--pas répétée") << paris << (vues + QStringList{"--pas", "0:1", "--pas=1:2"}) << 1
+                                   << repetee + "--pas";
+    QTest::newRow("--video répétée") << paris << (vues + QStringList{"--video"}) << 1 << repetee + "--video";
 }
 
-// Each refusal has its message and status, and leaves no image and no video.
+// Each refusal has its message, once, and its status, and leaves no image and no video.
 void TestRenduLot::refus()
 {
-    QFETCH(QString, contenu);
+    QFETCH(QByteArray, contenu);
     QFETCH(QStringList, options);
     QFETCH(int, code);
     QFETCH(QString, message);
@@ -257,21 +287,29 @@ void TestRenduLot::refus()
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QString scenario = tmp.filePath("scenario.txt");
-    if (!contenu.isEmpty())
-        QVERIFY(ecrisFichier(scenario, contenu.toUtf8()));
+    if (!contenu.isNull())
+        QVERIFY(ecrisFichier(scenario, contenu));
     QVERIFY(ecrisFichier(tmp.filePath("UN_FICHIER"), "pas un répertoire"));
-    for (QString &o : options)
+    QVERIFY(QDir().mkpath(tmp.filePath("existant")));
+    QVERIFY(QFile::link(tmp.filePath("existant"), tmp.filePath("lien")));
+    for (QString &o : options) {
         if (o == "CIEL" || o == "TERRE" || o.startsWith("UN_FICHIER"))
             o = tmp.filePath(o);
+        else if (o.startsWith("TMP/"))
+            o = tmp.path() + o.mid(3);
+    }
+    message.replace("FICHIER", scenario);
 
     const Resultat r = lance(QStringList{"--scenario", scenario} + options);
     QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + " " + r.erreurs));
-    QVERIFY2(r.erreurs.contains(message), qPrintable(r.erreurs));
+    QVERIFY2(r.erreurs.count(message) == 1, qPrintable(r.erreurs));
     QDirIterator it(tmp.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString f = it.next();
         QVERIFY2(!f.endsWith(".jpg") && !f.endsWith(".mp4"), qPrintable(f));
     }
+    // refused before any directory is made
+    QVERIFY(!QFileInfo::exists(tmp.filePath("CIEL")) && !QFileInfo::exists(tmp.filePath("d")));
 }
 
 // ffmpeg out of the search path: its message and status, the images kept, no video.

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -342,19 +343,39 @@ private slots:
         QCOMPARE(fenetre->starsView->skyColor, QColor(Qt::black));              // colours
     }
 
-    // A wrong value: the diagnostic line, a warning box with the same text, nothing changed.
-    // Also a file that cannot be opened, and a file that cannot be written.
+    // A refused file (a wrong value, or no known key at all): the diagnostic line once, a
+    // warning box with the same text, nothing changed, the clock included. Also a file that
+    // cannot be opened.
     void fichiersRefuses_data()
     {
-        QTest::addColumn<QByteArray>("contenu");  // empty: no file
+        QTest::addColumn<QByteArray>("contenu");  // null: no file
         QTest::addColumn<QString>("titre");
-        QTest::addColumn<QString>("texte");       // expected text, or a part of it
+        QTest::addColumn<QString>("texte");       // expected text ("FICHIER": its path), or a part of it
         QTest::newRow("latitude 91") << QByteArray("scenar = 2\nlatitude = 91\n") << "ERREUR"
-                                     << "Erreur lecture variable latitude";
+                                     << "Erreur lecture variable latitude : « 91 » hors de [-90, 90]";
+        QTest::newRow("virgule décimale")
+            << QByteArray("scenar = 2\nlatitude = 48,85\n") << "ERREUR"
+            << "Erreur lecture variable latitude : « 48,85 » n'est pas un nombre, attendu un nombre de "
+               "[-90, 90] (le séparateur décimal est le point)";
+        QTest::newRow("texte après le nombre") << QByteArray("magmin = 12abc\n") << "ERREUR"
+                                               << "Erreur lecture variable magmin : « 12abc » n'est pas un "
+                                                  "nombre, attendu un nombre de [0, 8]";
+        QTest::newRow("précision 10") << QByteArray("precision = 10 #Précision générale\n") << "ERREUR"
+                                      << "Erreur lecture variable precision : « 10 » hors de [0, 0.001]";
         QTest::newRow("tdeb incomplet") << QByteArray("accel = 10\ntdeb = 2027 1\n") << "ERREUR"
-                                        << "Erreur lecture variable tdeb";
+                                        << "Erreur lecture variable tdeb : « 2027 1 » n'est pas une date, "
+                                           "attendu 3 à 6 entiers : année mois jour [heures minutes secondes]";
         QTest::newRow("valeur absente") << QByteArray("magmin = 2\nscenar =") << "ERREUR"
-                                        << "Erreur lecture variable scenar";
+                                        << "Erreur lecture variable scenar : valeur absente, attendu un "
+                                           "entier de [0, 2]";
+        QTest::newRow("fichier vide") << QByteArray("") << "ERREUR"
+                                      << "Erreur lecture scénario « FICHIER » : aucune clé reconnue";
+        QByteArray binaire(100 * 1024, '\0');
+        QRandomGenerator hasard(20240301);
+        for (char &c : binaire)
+            c = char(hasard.bounded(256));
+        QTest::newRow("fichier binaire") << binaire << "ERREUR"
+                                         << "Erreur lecture scénario « FICHIER » : aucune clé reconnue";
         QTest::newRow("fichier absent") << QByteArray() << "ERREUR OPEN" << "absent.scn";
     }
     void fichiersRefuses()
@@ -363,13 +384,16 @@ private slots:
         QFETCH(QString, titre);
         QFETCH(QString, texte);
         reglageDansLesDialogues();
+        QTest::mouseClick(fenetre->commande->boutonUnPas, Qt::LeftButton);  // off step 0
         const QMap<QString, QString> avant = valeursMontrees();
         const double tdeb = fenetre->tdeb, accel = fenetre->accel, tCourant = fenetre->tCourant;
         const double lat = obsLat, magmin = fenetre->starsView->magmin;
         const int pas = fenetre->commande->numPas, scenar = fenetre->scenar;
+        QVERIFY(pas > 0);
 
-        reponseLecture = contenu.isEmpty() ? dossier.filePath("absent.scn")
-                                           : ecritFichier("faux.scn", contenu);
+        reponseLecture = contenu.isNull() ? dossier.filePath("absent.scn")
+                                          : ecritFichier("faux.scn", contenu);
+        texte.replace("FICHIER", reponseLecture);
         CaptureStderr diagnostic;
         action("&Lecture Scenario")->trigger();
         const QString sortie = diagnostic.texte();
@@ -378,7 +402,7 @@ private slots:
         QCOMPARE(erreurs[0].section('|', 0, 0), titre);
         if (titre == "ERREUR") {
             QCOMPARE(erreurs[0].section('|', 1), texte);
-            QVERIFY2(sortie.contains(texte + "\n"), qPrintable(sortie));
+            QVERIFY2(sortie.count(texte + "\n") == 1, qPrintable(sortie));
         } else {
             QVERIFY2(erreurs[0].contains(texte), qPrintable(erreurs[0]));
         }
@@ -427,7 +451,7 @@ private slots:
         action("&Lecture Scenario")->trigger();
         fenetre->signaleErreur = crochet;
         QCOMPARE(titre, QString("ERREUR"));
-        QCOMPARE(texte, QString("Erreur lecture variable magmin"));
+        QCOMPARE(texte, QString("Erreur lecture variable magmin : « 9 » hors de [0, 8]"));
         QCOMPARE(icone, QMessageBox::Warning);
     }
 
