@@ -11,6 +11,7 @@
 #include "app/commandwidget.h"
 #include "app/ecrivainimages.h"
 #include "sky/starswidget.h"
+#include "instant_essai.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -244,6 +245,7 @@ class TestEnregistrement : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { fixeInstantEssai(); }
     void init();
     void cleanup();
 

@@ -9,6 +9,7 @@
 #include "sky/confdialog.h"
 #include "sky/orbitedialog.h"
 #include "essai_ihm.h"
+#include "instant_essai.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -99,6 +100,7 @@ class TestOrbiteDialog : public QObject
 private slots:
     void initTestCase()
     {
+        fixeInstantEssai();
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         installeRapporteur(rapporteurTest);
         fermeBoites(gardien, this, [this](QMessageBox *m) { boites << m->windowTitle() + " : " + m->text(); });

@@ -13,6 +13,7 @@
 #include "sky/starswidget.h"
 #include "tests/core/capture_stderr.h"
 #include "essai_ihm.h"
+#include "instant_essai.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -226,6 +227,7 @@ class TestScenarioFenetre : public QObject
 private slots:
     void initTestCase()
     {
+        fixeInstantEssai();
         QVERIFY(dossier.isValid());
         fenetre = new Caelora;
         fenetre->demandeFichierEcriture = [this](const QString &titre) {
