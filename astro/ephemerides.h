@@ -27,3 +27,9 @@ void planeteVsop87(PlaneteHelio *rec, double d, int k);
 
 // The same without interpolation: one full evaluation of the series at d.
 void planeteVsop87Exacte(PlaneteHelio *rec, double d, int k);
+
+// Heliocentric position (AU) of planet k retardJ TT days before d (the light time of the
+// planet seen at d, up to a few hours), in the ecliptic and equinox of date d. Read from the
+// interpolation grid that planeteVsop87(rec, d, k) has just used, when it holds the four
+// instants around d; from the full series otherwise.
+Vec3 planeteVsop87Emise(double d, double retardJ, int k);

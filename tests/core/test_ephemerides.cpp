@@ -277,19 +277,34 @@ void TestEphemerides::heliocentriqueDeDate()
 // The interpolated records follow the full series within 0.001" (and 1e-9 relative in
 // distance), for dates scattered over two centuries, for dates moving by a minute forward
 // then backward through grid instants, as the clock does, and for long steps and a jump.
+// So does the place the light left the planet, read from the same grid, for the planet's
+// longest light time: against the full series at d less that time, turned to the ecliptic
+// of d by the precession in longitude meanwhile (5029.0966" per century, Lieske et al.
+// 1977; the ecliptic's own turn, 47" per century, moves it by 0.0002" at most).
 void TestEphemerides::interpolation()
 {
     const double tolRad = 0.001 * ARCSEC_EN_RAD;
+    // the light time across the largest distance of each planet to the Earth, days
+    const double distanceMaxUA[NB_PLANETES] = {1.47, 1.73, 0.0, 2.68, 6.46, 11.1, 21.1, 31.3};
     auto compare = [&](double d, int k) {
         PlaneteHelio a, b;
         planeteVsop87(&a, d, k);
+        const double tau = distanceMaxUA[k] * TEMPS_LUMIERE_UA_J;
+        const Vec3 emise = planeteVsop87Emise(d, tau, k);
         planeteVsop87Exacte(&b, d, k);
         const Vec3 u{a.x, a.y, a.z}, v{b.x, b.y, b.z};
         Vec3 x;
         const double angle = v3_norm(v3_cross(&x, &u, &v)) / (a.r * b.r);
+        PlaneteHelio c;
+        planeteVsop87Exacte(&c, d - tau, k);
+        const double precession = 5029.0966 * ARCSEC_EN_RAD * tau / JOURS_PAR_SIECLE_JULIEN;
+        const double cl = std::cos(c.l + precession), sl = std::sin(c.l + precession);
+        const Vec3 w{c.r * std::cos(c.b) * cl, c.r * std::cos(c.b) * sl, c.z};
+        const double angleEmise = v3_norm(v3_cross(&x, &emise, &w)) / (v3_norm(&emise) * c.r);
         return angle <= tolRad && std::fabs(a.r - b.r) <= 1e-9 * b.r
                && std::fabs(angle_mod_sym(a.l - b.l, DEUX_PI)) * std::cos(b.b) <= tolRad
-               && std::fabs(a.b - b.b) <= tolRad;
+               && std::fabs(a.b - b.b) <= tolRad && angleEmise <= tolRad
+               && std::fabs(v3_norm(&emise) - c.r) <= 1e-9 * c.r;
     };
     for (int k = 0; k < NB_PLANETES; ++k) {
         // scattered: a pseudo-random walk over 1900-2100
