@@ -1,8 +1,11 @@
 #pragma once
 // Choice of the model behind the Sun (computeSun) and the planets (computePlanets), and the
 // precise model: the VSOP87 planetary theory (Bretagnon and Francou 1988) as computed by
-// libnova. Either model fills the same state in the same frames, with the same light-time
-// rules: the Sun's light time removed with its previous distance, none for the planets.
+// libnova. Either model fills the same state in the same frames. The mean elements remove
+// the Sun's light time with its previous distance and give the planets their geometric
+// places; the VSOP87 model gives the Sun and the planets the places of date the stars get
+// (reperes.h): light time, and the stars' annual aberration at the precisions that give it
+// to them, the views adding the nutation to all alike.
 #include "astro/planetes.h"
 
 enum class ModeleEphemerides {
