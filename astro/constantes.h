@@ -23,3 +23,5 @@ inline constexpr double JJ_REFORME_GREGORIENNE = 2299160.5; // Julian day of 158
 // --- Lengths ---
 inline constexpr double UA_M = 149597870691.0;   // m per astronomical unit
 inline constexpr double KM_EN_M = 1000.0;        // m per km
+// days light takes over one astronomical unit (IAU 2009: 499.004784 s)
+inline constexpr double TEMPS_LUMIERE_UA_J = 499.004784 / SECONDES_PAR_JOUR;

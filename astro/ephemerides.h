@@ -1,8 +1,11 @@
 #pragma once
 // Choice of the model behind the Sun (computeSun) and the planets (computePlanets), and the
 // precise model: the VSOP87 planetary theory (Bretagnon and Francou 1988) as computed by
-// libnova. Either model fills the same state in the same frames, with the same light-time
-// rules: the Sun's light time removed with its previous distance, none for the planets.
+// libnova. Either model fills the same state in the same frames. The mean elements remove
+// the Sun's light time with its previous distance and give the planets their geometric
+// places; the VSOP87 model gives the Sun and the planets the places of date the stars get
+// (reperes.h): light time, and the stars' annual aberration at the precisions that give it
+// to them, the views adding the nutation to all alike.
 #include "astro/planetes.h"
 
 enum class ModeleEphemerides {
@@ -27,3 +30,9 @@ void planeteVsop87(PlaneteHelio *rec, double d, int k);
 
 // The same without interpolation: one full evaluation of the series at d.
 void planeteVsop87Exacte(PlaneteHelio *rec, double d, int k);
+
+// Heliocentric position (AU) of planet k retardJ TT days before d (the light time of the
+// planet seen at d, up to a few hours), in the ecliptic and equinox of date d. Read from the
+// interpolation grid that planeteVsop87(rec, d, k) has just used, when it holds the four
+// instants around d; from the full series otherwise.
+Vec3 planeteVsop87Emise(double d, double retardJ, int k);

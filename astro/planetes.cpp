@@ -7,6 +7,7 @@
 #include "astro/ephemerides.h"
 #include "astro/rapport.h"
 #include "astro/reperes.h"
+#include "astro/soleil.h"
 
 namespace {
 
@@ -100,6 +101,10 @@ constexpr Magnitude MAGNITUDE[NB_PLANETES] = {
     {true, 1.7, 3.8},    {true, -4.2, -0.4}, {false, 0.0, 0.0},  {true, -0.55, -2.35},
     {true, -2.2, -0.6},  {true, 0.48, -0.72}, {false, 5.3, 0.0},  {false, 8.0, 0.0}};
 
+// VSOP87 model: heliocentric position of each planet where the light seen at planetT[k]
+// left it, ecliptic and equinox of date, AU (entry 2 unused).
+Vec3 planetEmise[NB_PLANETES] = {};
+
 double evalue(const Polynome &c, double T)
 {
     return c.c0 + T * (c.c1 + T * (c.c2 + T * c.c3));
@@ -188,6 +193,11 @@ void planetElements(PlaneteHelio *rec, double T, int k)
 // Planets at d = TT days from J2000.0 with precision p (rad): heliocentric records when
 // due (mean elements or VSOP87, as astro/ephemerides.h selects), then geocentric positions
 // (equatorial frame of date, m; entry 2 the Sun) and magnitudes at every new date.
+// With the mean elements the geocentric positions are geometric. With VSOP87 each planet
+// is taken where the light seen at d left it (Meeus ch. 33: the light time from the
+// geometric distance, which one more iteration would move by less than 0.001"; the Sun
+// stays at the origin), then all, the Sun included, get the annual aberration the stars
+// get at precision p, from the Sun brought up to date (aberrationDeDate).
 void computePlanets(double d, double p)
 {
     if (d == planetsT)
@@ -195,9 +205,11 @@ void computePlanets(double d, double p)
     planetsT = d;
     const double T = d / JOURS_PAR_SIECLE_JULIEN;
     const bool vsop87 = modeleEphemerides == ModeleEphemerides::Vsop87;
+    bool recalcule[NB_PLANETES] = {};
     for (int k = 0; k < NB_PLANETES; ++k) {
         if (std::fabs(d - planetT[k]) * (DEUX_PI / PERIODE_J[k]) >= p) {
             planetT[k] = d;
+            recalcule[k] = true;
             if (vsop87)
                 planeteVsop87(&planetHelio[k], d, k);
             else
@@ -206,13 +218,39 @@ void computePlanets(double d, double p)
     }
 
     const PlaneteHelio &terre = planetHelio[PLANETE_TERRE];
+    Vec3 aberration;
+    bool avecAberration = false;
+    if (vsop87) {
+        computeSun(d, p);  // the obliquity of date, and the Sun that gives the aberration
+        avecAberration = aberrationDeDate(p, &aberration);
+        for (int k = 0; k < NB_PLANETES; ++k) {
+            if (!recalcule[k] || k == PLANETE_TERRE)
+                continue;
+            const PlaneteHelio &h = planetHelio[k];
+            const Vec3 geometrique{h.x - terre.x, h.y - terre.y, h.z - terre.z};
+            planetEmise[k] = planeteVsop87Emise(d, v3_norm(&geometrique) * TEMPS_LUMIERE_UA_J, k);
+        }
+    }
     for (int k = 0; k < NB_PLANETES; ++k) {
         const PlaneteHelio &h = planetHelio[k];
-        const Vec3 ecl = (k == PLANETE_TERRE)
-                             ? Vec3{-terre.x, -terre.y, -terre.z}
-                             : Vec3{h.x - terre.x, h.y - terre.y, h.z - terre.z};
+        Vec3 ecl;
+        if (k == PLANETE_TERRE)
+            ecl = Vec3{-terre.x, -terre.y, -terre.z};
+        else if (vsop87)
+            ecl = Vec3{planetEmise[k].x - terre.x, planetEmise[k].y - terre.y,
+                       planetEmise[k].z - terre.z};
+        else
+            ecl = Vec3{h.x - terre.x, h.y - terre.y, h.z - terre.z};
         m3_mulv(&planetGeo[k], &eclToEq, &ecl);
         v3_scale(&planetGeo[k], UA_M, &planetGeo[k]);
+    }
+    if (avecAberration) {
+        for (Vec3 &g : planetGeo) {
+            Vec3 u;
+            const double r = v3_unitn(&u, &g);
+            u = aberre(u, aberration);
+            v3_scale(&g, r, &u);
+        }
     }
 
     for (int k = 0; k < NB_PLANETES; ++k) {

@@ -32,7 +32,10 @@ extern const char *const planetNames[NB_PLANETES];  // "Mercure" ... "Neptune"
 extern double planetsT;                    // TT days of the last call that did any work
 extern double planetT[NB_PLANETES];        // TT days of the last computation of each planet
 extern PlaneteHelio planetHelio[NB_PLANETES];
-extern Vec3 planetGeo[NB_PLANETES];        // geocentric, equatorial frame of date, m; [2]: the Sun
+extern Vec3 planetGeo[NB_PLANETES];        // geocentric, equatorial frame of date (Rc), m;
+                                           // [2]: the Sun. Geometric with the mean elements;
+                                           // with VSOP87 the places of date the stars get
+                                           // (light time, aberration when p asks for it)
 extern double planetMag[NB_PLANETES];      // visual magnitude; [2] (the Earth) never set
 
 // Selects the planetary model. The only one built is the elements of date (elementsDate 0)
@@ -40,9 +43,10 @@ extern double planetMag[NB_PLANETES];      // visual magnitude; [2] (the Earth) 
 // choice is refused with a message and changes nothing. Returns true when accepted.
 bool initPlanets(int elementsDate, int solution);
 
-// Updates the planet state for d = TT days from J2000.0 (no light time); each planet is
-// recomputed when it has moved along its orbit by at least p radians, from its mean
-// elements or from VSOP87 (astro/ephemerides.h).
+// Updates the planet state for d = TT days from J2000.0; each planet is recomputed when it
+// has moved along its orbit by at least p radians, from its mean elements (geometric
+// places) or from VSOP87 (light time and the stars' aberration, astro/ephemerides.h; the
+// Sun brought up to date at d and p).
 void computePlanets(double d, double p);
 
 // Fills rec with the heliocentric position of planet k (0 to 7) at T Julian centuries

@@ -192,8 +192,6 @@ Vec3 *geodeticToEarth(Vec3 *d, double lon, double lat, double h)
 
 // ---------------------------------------------------------------- stars
 
-namespace {
-
 // Velocity of the Earth over c (the apex of its motion, length kappa) in Rc, from the
 // current Sun: kappa (sin S, -cos S, 0) in the ecliptic of date, S the Sun's true longitude;
 // with the eccentricity term, minus e kappa (sin P, -cos P, 0), P = perigee + pi, the
@@ -212,19 +210,13 @@ Vec3 vecteurAberration(bool withE)
     return Vec3{ax, ay * cosEps, ay * sinEps};
 }
 
-// Annual aberration to first order: the mean place u moves by the part of a across u,
-// u' = u + a - (u.a) u, brought back to unit length (|u'|^2 = 1 + |a|^2 - (u.a)^2).
-inline void appliqueAberration(Etoile &e, const Vec3 &a)
+bool aberrationDeDate(double p, Vec3 *a)
 {
-    const Vec3 &u = e.uMoyen;
-    const double k = u.x * a.x + u.y * a.y + u.z * a.z;
-    const double a2 = a.x * a.x + a.y * a.y + a.z * a.z;
-    const double f = 1.0 - 0.5 * (a2 - k * k);
-    e.uDate = Vec3{f * (u.x + a.x - k * u.x), f * (u.y + a.y - k * u.y),
-                   f * (u.z + a.z - k * u.z)};
+    if (!(p < KAPPA_ABERRATION))
+        return false;
+    *a = vecteurAberration(p < PRECISION_ABERRATION_E);
+    return true;
 }
-
-} // namespace
 
 void Etoile::moveToEpoch(double y)
 {
@@ -243,7 +235,7 @@ void Etoile::precess()
 
 void Etoile::aberrate(bool withE)
 {
-    appliqueAberration(*this, vecteurAberration(withE));
+    uDate = aberre(uMoyen, vecteurAberration(withE));
 }
 
 // Places of date of the stars at d = TT days from J2000.0, precision p (rad).
@@ -269,7 +261,7 @@ void updateStars(double d, double p)
     Vec3 a{0.0, 0.0, 0.0};
     if (aberration) {
         computeSun(d, p);
-        a = vecteurAberration(p < PRECISION_ABERRATION_E);
+        aberrationDeDate(p, &a);
     }
 
     for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
@@ -282,7 +274,7 @@ void updateStars(double d, double p)
             m3_mulv(&e.uMoyen, &precMat, &e.uEpoch);
         }
         if (aberration)
-            appliqueAberration(e, a);
+            e.uDate = aberre(e.uMoyen, a);
         else
             e.uDate = e.uMoyen;
     }

@@ -111,3 +111,24 @@ Vec3 *geodeticToEarth(Vec3 *d, double lon, double lat, double h);
 // aberration when p < KAPPA_ABERRATION (brings the Sun up to date). Each step runs only
 // when its result has moved by p since the last one. See reperes.cpp.
 void updateStars(double d, double p);
+
+// Annual aberration of the current Sun (soleil.h): the Earth's velocity over c in Rc, of
+// length about kappa, from the Sun's true longitude and, when withE, the eccentricity term
+// (Meeus eq. 23.2 written as a vector). Touches no state.
+Vec3 vecteurAberration(bool withE);
+
+// The annual aberration the places of date get at precision p (rad): the stars, and in the
+// VSOP87 model the Sun and the planets, so that all keep their relative places. None when
+// p >= KAPPA_ABERRATION (returns false, *a untouched); the eccentricity term only when
+// p < PRECISION_ABERRATION_E. Reads the current Sun; touches no state.
+bool aberrationDeDate(double p, Vec3 *a);
+
+// Unit vector u (a place in Rc) moved by the annual aberration a (vecteurAberration), to
+// first order: u + a - (u.a) u, brought back to unit length (|u'|^2 = 1 + |a|^2 - (u.a)^2).
+inline Vec3 aberre(const Vec3 &u, const Vec3 &a)
+{
+    const double k = u.x * a.x + u.y * a.y + u.z * a.z;
+    const double a2 = a.x * a.x + a.y * a.y + a.z * a.z;
+    const double f = 1.0 - 0.5 * (a2 - k * k);
+    return Vec3{f * (u.x + a.x - k * u.x), f * (u.y + a.y - k * u.y), f * (u.z + a.z - k * u.z)};
+}

@@ -33,18 +33,23 @@ Vec3 sunDir = {1.0, 0.0, 0.0};
 double sunRa = 0.0;
 double sunDec = 0.0;
 
-// Geometric Sun of date, Meeus, Astronomical Algorithms, ch. 25 (low accuracy), or, in the
-// VSOP87 model, opposite the Earth's heliocentric place (with the Sun's small latitude).
-// d: TT days from J2000.0; p: precision, rad. The light time is removed with the
-// previous distance. Writes the sun* state (mean equinox of date, no aberration, no
-// nutation) and may refresh the mean obliquity. The perigee and the eccentricity, used by
-// the stars' aberration, come from the mean elements in both models.
+// Sun of date at d TT days from J2000.0, precision p (rad), in one of two ways:
+// - mean elements: the geometric Sun of Meeus, Astronomical Algorithms, ch. 25 (low
+//   accuracy), taken at d less the light time from the previous distance, so that the
+//   Earth's motion meanwhile stands for the aberration;
+// - VSOP87: opposite the Earth's heliocentric place at d (with the Sun's small latitude),
+//   sunLon the geometric longitude, and sunDir given the annual aberration the stars get at
+//   precision p (aberrationDeDate).
+// Writes the sun* state (mean equinox of date, no nutation) and may refresh the mean
+// obliquity. The perigee and the eccentricity, used by the aberration, come from the mean
+// elements in both models.
 void computeSun(double d, double p)
 {
     if (std::fabs(d - sunT) * SOLEIL_VITESSE_RAD_J < p)
         return;
     sunT = d;
-    const double t = d - sunDist / LUMIERE_M_PAR_JOUR;
+    const bool vsop87 = modeleEphemerides == ModeleEphemerides::Vsop87;
+    const double t = vsop87 ? d : d - sunDist / LUMIERE_M_PAR_JOUR;
     const double T = t / JOURS_PAR_SIECLE_JULIEN;
     const double T2 = T * T;
 
@@ -58,12 +63,11 @@ void computeSun(double d, double p)
                              + 0.000289 * std::sin(3.0 * M));
     const double e = SOLEIL_EXCENTRICITE_J2000 - 0.000042037 * T - 0.0000001267 * T2;
     sunEcc = e;
-    const bool vsop87 = modeleEphemerides == ModeleEphemerides::Vsop87;
     double latitude = 0.0;  // of the Sun, rad: zero in the mean elements
     if (vsop87) {
         // the Sun seen from the Earth's VSOP87 place, ecliptic of date
         PlaneteHelio terre;
-        planeteVsop87(&terre, t, PLANETE_TERRE);
+        planeteVsop87(&terre, d, PLANETE_TERRE);
         sunDist = terre.r * UA_M;
         sunLon = angle_mod(terre.l + PI, DEUX_PI);
         latitude = -terre.b;
@@ -82,6 +86,9 @@ void computeSun(double d, double p)
         const double sb = std::sin(latitude);
         sunDir = Vec3{cb * cosSunLon, cb * sinSunLon * cosEps - sb * sinEps,
                       cb * sinSunLon * sinEps + sb * cosEps};
+        Vec3 a;
+        if (aberrationDeDate(p, &a))
+            sunDir = aberre(sunDir, a);
     } else {
         sunDir = Vec3{cosSunLon, sinSunLon * cosEps, sinSunLon * sinEps};
     }

@@ -11,15 +11,18 @@ extern double sunDist;     // Earth-Sun distance, m
 extern double sunEcc;      // eccentricity of the Earth's orbit
 extern double sunPerigee;  // longitude of the Sun's perigee (L0 - M), rad
 extern double sunLon;      // true geometric longitude of the Sun, mean equinox of date, rad
+                           // (mean elements: at d less the light time)
 extern double sinSunLon;   // sin(sunLon)
 extern double cosSunLon;   // cos(sunLon)
 extern Vec3 sunDir;        // unit vector toward the Sun in the equatorial frame of date
+                           // (VSOP87: with the stars' aberration at the precision asked)
 extern double sunRa;       // right ascension of sunDir, rad in [-pi, pi]
 extern double sunDec;      // declination of sunDir, rad
 
 // Updates the Sun state for d = TT days from J2000.0 when it has moved by at least
 // p radians (mean motion 0.0172 rad/day) since the last computation; may refresh the
-// mean obliquity of date.
+// mean obliquity of date. In the VSOP87 model sunDir gets the annual aberration the stars
+// get at precision p (reperes.h, aberrationDeDate).
 void computeSun(double d, double p);
 
 // Sunrise and sunset of the local mean day of dUT for the observer at longitude lon

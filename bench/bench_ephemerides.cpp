@@ -1,7 +1,8 @@
 // Ephemerides of one scene update: the Sun, the Earth's rotation, the Moon (position, phase
 // frame, orientation), the planets and the stars' places of date, at a fine precision with
 // the date moving at every iteration; then each part alone. The *_Vsop87 cases run the same
-// with the VSOP87 model of the Sun and the planets.
+// with the VSOP87 model of the Sun and the planets, whose places then carry their light time
+// and, at this precision, the annual aberration.
 #include "astro/catalogue.h"
 #include "astro/constantes.h"
 #include "astro/dates.h"
@@ -132,8 +133,9 @@ void BM_Planetes_Vsop87(benchmark::State &state)
 }
 
 // Dates fifty years apart in turn, never the same twice: no cached series value serves, and
-// every planet evaluates its full series (the Earth three times, for the Sun and for the
-// planets): the update after a jump of the clock.
+// every planet evaluates its full series twice, at the date and at the date less its light
+// time, the Earth twice too (at the date, then one grid instant): the update after a jump of
+// the clock.
 void BM_PlanetesSaut_Vsop87(benchmark::State &state)
 {
     ModeleVsop87 modele;

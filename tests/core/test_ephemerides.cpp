@@ -1,14 +1,17 @@
 // Models of the Sun and the planets: the VSOP87 model against an independent ephemeris (the
 // swetest program of the Swiss Ephemeris with its JPL-based files, run as an external
-// program), its interpolation, and the switch between the two models.
+// program or its places typed in), its apparent places, its interpolation, and the switch
+// between the two models.
 #include <QtTest>
 
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cmath>
+#include <iterator>
 
 #include "astro/constantes.h"
+#include "astro/dates.h"
 #include "astro/ephemerides.h"
 #include "astro/planetes.h"
 #include "astro/reperes.h"
@@ -39,6 +42,103 @@ constexpr double BORNE_VSOP87[NB_CORPS] = {2, 2, 2, 2, 2, 2, 2, 2.5};
 struct Place {
     double lon, lat;  // ecliptic of date, degrees
 };
+
+// Bounds of the VSOP87 places against the tables below (arcseconds): 2", Neptune 3" (its
+// series alone are 2.1" from the JPL ephemeris around 2075).
+constexpr double TOL_APPARENT_ARCSEC[NB_CORPS] = {2, 2, 2, 2, 2, 2, 2, 3};
+
+// Places in right ascension and declination, degrees, of the Sun, Mercury, Venus, Mars,
+// Jupiter, Saturn, Uranus and Neptune at one instant (Julian day, TT).
+struct PlacesDate {
+    double jjTT;
+    struct {
+        double raDeg, decDeg;
+    } corps[NB_CORPS];
+};
+
+// Apparent places, true equator and equinox of date, from swetest 2.10.03 with its JPL-based
+// files (light time, annual aberration, nutation; not the light deflection by the Sun, which
+// neither the stars nor the planets get here), made for each Julian day jd of the table by
+//   swetest -bj$jd -p02345678 -fad -g, -head -nodefl -edir/usr/share/libswe/ephe
+// (1903 May 5 18h, 1924 Aug 3, 1950 Apr 29, 1980 Jun 10 6h, 2000 Jan 1 12h, 2025 May 5,
+// 2045 Aug 7 19h12, 2075 Jan 29 (Neptune's series at their worst), 2099 Oct 24).
+const PlacesDate PLACES_APPARENTES[] = {
+    {2416240.25, {
+      {41.5938641, 16.0637418}, {62.0833623, 23.5242306}, {79.7777078, 24.9171920},
+      {178.3956076, 2.4986369}, {347.8803878, -6.2951272}, {311.7102719, -18.4207124},
+      {264.6974711, -23.4940447}, {91.8132970, 22.3765168}}},
+    {2424000.5, {
+      {132.8114054, 17.6495127}, {156.7214375, 9.9063844}, {93.3080695, 17.7369149},
+      {338.9988036, -15.7605444}, {248.5248508, -21.4702286}, {205.5588316, -8.0183550},
+      {352.0272095, -4.3127491}, {142.2418069, 15.1598013}}},
+    {2433400.5, {
+      {35.7442374, 14.2182549}, {53.5524836, 22.0105807}, {353.5872721, -3.6551667},
+      {173.5890728, 4.9817066}, {334.6265527, -11.4067672}, {164.9973141, 8.7585750},
+      {92.1976006, 23.6980134}, {194.8135539, -4.5319164}}},
+    {2444400.75, {
+      {78.5804367, 23.0242563}, {104.7476815, 24.4025502}, {87.1880420, 23.4409408},
+      {165.8753703, 7.1020045}, {155.4687332, 11.4111144}, {172.1485463, 5.8220834},
+      {230.1501046, -18.1218842}, {260.6864647, -21.7501149}}},
+    {2451545.0, {
+      {281.2775697, -23.0324889}, {272.0733871, -24.4188452}, {239.8918526, -18.4487198},
+      {330.5162611, -13.1826899}, {23.8678300, 8.5942466}, {38.7654294, 12.6147654},
+      {317.4747893, -17.0203384}, {305.4328112, -19.2132473}}},
+    {2460800.5, {
+      {42.2958507, 16.2647469}, {20.6685917, 5.7023303}, {2.1654696, 1.4558069},
+      {130.3792708, 20.2616683}, {81.5012702, 22.9785591}, {359.1919744, -2.5440320},
+      {54.2925762, 19.1728826}, {1.6249901, -0.6897742}}},
+    {2468200.3, {
+      {138.1463950, 16.1313762}, {121.2796303, 17.2046994}, {172.8232745, 4.1796181},
+      {111.7791793, 22.7688189}, {342.1410965, -8.9789767}, {243.5528951, -19.4071633},
+      {148.9687654, 13.3415161}, {45.1267452, 15.2393266}}},
+    {2478966.5, {
+      {311.6154167, -17.9505360}, {289.7177738, -19.3821850}, {265.6901606, -21.1690868},
+      {320.5719074, -16.5296493}, {164.9951482, 7.7856400}, {254.8399594, -21.0852126},
+      {283.5857555, -23.1760451}, {111.7837046, 21.2367103}}},
+    {2488000.5, {
+      {208.7740603, -11.7823544}, {211.3098291, -14.2604591}, {233.1066539, -19.4884614},
+      {22.5950792, 7.0379897}, {189.2304345, -2.7731418}, {198.3385330, -5.3454924},
+      {17.9921555, 6.9075786}, {167.9164721, 6.1808876}}},
+};
+
+// Astrometric places, mean equator and equinox of date (light time only), made for each
+// Julian day jd of the table by
+//   swetest -bj$jd -p02345678 -fad -g, -head -noaberr -nodefl -nonut -edir/usr/share/libswe/ephe
+const PlacesDate PLACES_ASTROMETRIQUES[] = {
+    {2424000.5, {
+      {132.8200673, 17.6488396}, {156.7289932, 9.9044050}, {93.3153896, 17.7384911},
+      {338.9969164, -15.7625076}, {248.5243114, -21.4721737}, {205.5621586, -8.0208658},
+      {352.0257508, -4.3137823}, {142.2501791, 15.1585342}}},
+    {2451545.0, {
+      {281.2881658, -23.0333091}, {272.0839484, -24.4203234}, {239.9002626, -18.4516499},
+      {330.5240523, -13.1807108}, {23.8698125, 8.5958786}, {38.7660314, 12.6162749},
+      {317.4837843, -17.0188508}, {305.4426242, -19.2124386}}},
+    {2478966.5, {
+      {311.6256147, -17.9487106}, {289.7278404, -19.3817892}, {265.6990298, -21.1702155},
+      {320.5818349, -16.5272891}, {164.9946576, 7.7862455}, {254.8479119, -21.0868673},
+      {283.5958691, -23.1762018}, {111.7823587, 21.2379009}}},
+};
+
+// Angle between a direction of the equatorial frame and the place (ra, dec), arcseconds.
+double separationArcsec(const Vec3 &v, double raDeg, double decDeg)
+{
+    const double ra = raDeg * DEG_EN_RAD;
+    const double dec = decDeg * DEG_EN_RAD;
+    const Vec3 ref{std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+    Vec3 u, x;
+    v3_unit(&u, &v);
+    return std::atan2(v3_norm(v3_cross(&x, &u, &ref)), v3_dot(&u, &ref)) / ARCSEC_EN_RAD;
+}
+
+// Right ascension (degrees, 0 to 360) and declination (degrees) of a direction, for messages.
+QString radec(const Vec3 &v)
+{
+    Vec3 u;
+    v3_unit(&u, &v);
+    return QStringLiteral("%1 %2")
+        .arg(angle_mod(std::atan2(u.y, u.x) * RAD_EN_DEG, 360.0), 0, 'f', 7)
+        .arg(std::asin(u.z) * RAD_EN_DEG, 0, 'f', 7);
+}
 
 // Runs swetest for every reference instant and body; options choose the kind of place.
 // Fails the test when swetest or its files are missing (it would fall back to a cruder
@@ -153,16 +253,22 @@ private slots:
     void cleanupTestCase() { etatInitial(); }
     void placesGeocentriques_data();
     void placesGeocentriques();
+    void placesApparentes_data();
+    void placesApparentes();
+    void placesAstrometriques_data();
+    void placesAstrometriques();
     void heliocentriqueDeDate();
     void interpolation();
     void changementDeModele();
 };
 
-// Geocentric places over 1900-2100 against swetest's, kind for kind: the Sun with its light
-// time removed is the apparent Sun (light time and aberration) of the mean equinox of date;
-// the planets, taken without light time, are compared with swetest's geometric places of
-// the mean equinox of date. Longitude and latitude within 2" in the VSOP87 model, within
-// the known errors of the mean elements otherwise. Prints the worst case of each body.
+// Geocentric places over 1900-2100 against swetest's, kind for kind, in the mean ecliptic
+// and equinox of date: the Sun is the apparent one in both models (the mean elements' Sun
+// with its light time removed, the VSOP87 Sun with the stars' aberration at this precision).
+// The VSOP87 planets are apparent too (light time and aberration, not the light deflection
+// by the Sun), the mean elements' ones geometric. Longitude and latitude within 2" in the
+// VSOP87 model, within the known errors of the mean elements otherwise. Prints the worst
+// case of each body.
 void TestEphemerides::placesGeocentriques_data()
 {
     QTest::addColumn<int>("modele");
@@ -176,9 +282,13 @@ void TestEphemerides::placesGeocentriques()
     const bool vsop87 = modele == int(ModeleEphemerides::Vsop87);
     QVector<Place> soleil, planetes;
     QVERIFY(ephemerideReference({QStringLiteral("-nonut")}, &soleil));
-    QVERIFY(ephemerideReference({QStringLiteral("-true"), QStringLiteral("-noaberr"),
-                                 QStringLiteral("-nodefl"), QStringLiteral("-nonut")},
-                                &planetes));
+    if (vsop87)
+        QVERIFY(ephemerideReference({QStringLiteral("-nodefl"), QStringLiteral("-nonut")},
+                                    &planetes));
+    else
+        QVERIFY(ephemerideReference({QStringLiteral("-true"), QStringLiteral("-noaberr"),
+                                     QStringLiteral("-nodefl"), QStringLiteral("-nonut")},
+                                    &planetes));
 
     setModeleEphemerides(ModeleEphemerides(modele));
     double pire[NB_CORPS] = {};
@@ -214,6 +324,105 @@ void TestEphemerides::placesGeocentriques()
             horsBorne << ligne;
     }
     QVERIFY2(horsBorne.isEmpty(), qPrintable(horsBorne.join(QStringLiteral("; "))));
+}
+
+// Rows of a table of places: one per instant and body, named by year and body.
+void lignesDePlaces(const PlacesDate *table, int n)
+{
+    QTest::addColumn<double>("jjTT");
+    QTest::addColumn<int>("corps");
+    QTest::addColumn<double>("raDeg");
+    QTest::addColumn<double>("decDeg");
+    for (int i = 0; i < n; ++i) {
+        const int annee = int(std::floor(2000.0 + (table[i].jjTT - JJ2000) / JOURS_PAR_AN_JULIEN));
+        for (int c = 0; c < NB_CORPS; ++c) {
+            const QString nom =
+                QStringLiteral("%1 %2").arg(annee).arg(QLatin1String(NOMS_CORPS[c]));
+            QTest::newRow(qPrintable(nom)) << table[i].jjTT << c << table[i].corps[c].raDeg
+                                           << table[i].corps[c].decDeg;
+        }
+    }
+}
+
+// Empty when the direction v is within tolArcsec of the place (ra, dec); otherwise says by
+// how much it misses.
+QString ecartPlace(const Vec3 &v, double raDeg, double decDeg, double tolArcsec)
+{
+    const double ecart = separationArcsec(v, raDeg, decDeg);
+    if (ecart <= tolArcsec)
+        return QString();
+    return QStringLiteral("%1\" de %2 %3 (calculé %4), borne %5\"")
+        .arg(ecart, 0, 'f', 3)
+        .arg(raDeg, 0, 'f', 7)
+        .arg(decDeg, 0, 'f', 7)
+        .arg(radec(v))
+        .arg(tolArcsec);
+}
+
+// What the sky view shows of the Sun and the planets in the VSOP87 model at a fine precision
+// (1e-8 rad, as the stars get the annual aberration with its eccentricity term and the
+// nutation with all its terms), against swetest's apparent places of the true equator and
+// equinox of date. The state holds them in the mean equator and equinox of date; the views
+// add the nutation through obsFrame, as for the stars: nutMat turns them here. The scene's
+// order of calls: the Sun, the Earth's rotation (the nutation, with UT), the planets.
+void TestEphemerides::placesApparentes_data()
+{
+    lignesDePlaces(PLACES_APPARENTES, int(std::size(PLACES_APPARENTES)));
+}
+
+void TestEphemerides::placesApparentes()
+{
+    QFETCH(double, jjTT);
+    QFETCH(int, corps);
+    QFETCH(double, raDeg);
+    QFETCH(double, decDeg);
+    const double p = 1e-8;
+    setModeleEphemerides(ModeleEphemerides::Vsop87);
+    earthRotUT = JAMAIS_CALCULE;
+    nutT = JAMAIS_CALCULE;
+    const double d = jjTT - JJ2000;
+    computeSun(d, p);
+    updateEarthRotation(d - jul2deltaET(jjTT), p);
+    computePlanets(d, p);
+
+    const int k = PLANETE_DU_CORPS[corps];
+    Vec3 vrai;
+    m3_mulv(&vrai, &nutMat, k < 0 ? &sunDir : &planetGeo[k]);
+    QString faute = ecartPlace(vrai, raDeg, decDeg, TOL_APPARENT_ARCSEC[corps]);
+    QVERIFY2(faute.isEmpty(), qPrintable(faute));
+    if (k < 0) {  // the planets' entry of the Sun is the same place, at the same distance
+        m3_mulv(&vrai, &nutMat, &planetGeo[PLANETE_TERRE]);
+        faute = ecartPlace(vrai, raDeg, decDeg, TOL_APPARENT_ARCSEC[corps]);
+        QVERIFY2(faute.isEmpty(), qPrintable(faute));
+        const double tolM = 1.0;
+        QVERIFY(std::fabs(v3_norm(&planetGeo[PLANETE_TERRE]) - sunDist) < tolM);
+    }
+}
+
+// At the start-up precision (1e-4 rad) the stars keep their mean places of date, without
+// aberration or nutation; the Sun and the planets of the VSOP87 model keep their light time
+// only, so that they stand among the stars where the sky shows them: swetest's astrometric
+// places, mean equator and equinox of date, within the same bounds.
+void TestEphemerides::placesAstrometriques_data()
+{
+    lignesDePlaces(PLACES_ASTROMETRIQUES, int(std::size(PLACES_ASTROMETRIQUES)));
+}
+
+void TestEphemerides::placesAstrometriques()
+{
+    QFETCH(double, jjTT);
+    QFETCH(int, corps);
+    QFETCH(double, raDeg);
+    QFETCH(double, decDeg);
+    const double p = 1e-4;
+    setModeleEphemerides(ModeleEphemerides::Vsop87);
+    const double d = jjTT - JJ2000;
+    computeSun(d, p);
+    computePlanets(d, p);
+    const int k = PLANETE_DU_CORPS[corps];
+    const QString faute =
+        ecartPlace(k < 0 ? sunDir : planetGeo[k], raDeg, decDeg, TOL_APPARENT_ARCSEC[corps]);
+    QVERIFY2(faute.isEmpty(), qPrintable(faute));
 }
 
 // The VSOP87 heliocentric records are in the ecliptic and equinox of date (at 1900 and 2100
@@ -277,19 +486,34 @@ void TestEphemerides::heliocentriqueDeDate()
 // The interpolated records follow the full series within 0.001" (and 1e-9 relative in
 // distance), for dates scattered over two centuries, for dates moving by a minute forward
 // then backward through grid instants, as the clock does, and for long steps and a jump.
+// So does the place the light left the planet, read from the same grid, for the planet's
+// longest light time: against the full series at d less that time, turned to the ecliptic
+// of d by the precession in longitude meanwhile (5029.0966" per century, Lieske et al.
+// 1977; the ecliptic's own turn, 47" per century, moves it by 0.0002" at most).
 void TestEphemerides::interpolation()
 {
     const double tolRad = 0.001 * ARCSEC_EN_RAD;
+    // the light time across the largest distance of each planet to the Earth, days
+    const double distanceMaxUA[NB_PLANETES] = {1.47, 1.73, 0.0, 2.68, 6.46, 11.1, 21.1, 31.3};
     auto compare = [&](double d, int k) {
         PlaneteHelio a, b;
         planeteVsop87(&a, d, k);
+        const double tau = distanceMaxUA[k] * TEMPS_LUMIERE_UA_J;
+        const Vec3 emise = planeteVsop87Emise(d, tau, k);
         planeteVsop87Exacte(&b, d, k);
         const Vec3 u{a.x, a.y, a.z}, v{b.x, b.y, b.z};
         Vec3 x;
         const double angle = v3_norm(v3_cross(&x, &u, &v)) / (a.r * b.r);
+        PlaneteHelio c;
+        planeteVsop87Exacte(&c, d - tau, k);
+        const double precession = 5029.0966 * ARCSEC_EN_RAD * tau / JOURS_PAR_SIECLE_JULIEN;
+        const double cl = std::cos(c.l + precession), sl = std::sin(c.l + precession);
+        const Vec3 w{c.r * std::cos(c.b) * cl, c.r * std::cos(c.b) * sl, c.z};
+        const double angleEmise = v3_norm(v3_cross(&x, &emise, &w)) / (v3_norm(&emise) * c.r);
         return angle <= tolRad && std::fabs(a.r - b.r) <= 1e-9 * b.r
                && std::fabs(angle_mod_sym(a.l - b.l, DEUX_PI)) * std::cos(b.b) <= tolRad
-               && std::fabs(a.b - b.b) <= tolRad;
+               && std::fabs(a.b - b.b) <= tolRad && angleEmise <= tolRad
+               && std::fabs(v3_norm(&emise) - c.r) <= 1e-9 * c.r;
     };
     for (int k = 0; k < NB_PLANETES; ++k) {
         // scattered: a pseudo-random walk over 1900-2100
