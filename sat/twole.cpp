@@ -20,7 +20,7 @@ constexpr int COLONNES_SOMME = 68;         // columns summed by the checksum
 constexpr qint64 LONGUEUR_LUE_MAX = 4096;  // bytes of a line kept; the rest of the line is skipped
 constexpr double ECHELLE_EXCENTRICITE = 1e-7;   // implied leading decimal point, 7 digits
 constexpr double ECHELLE_MANTISSE = 1e-5;       // packed exponent form: implied decimal point, 5 digits
-constexpr int PIVOT_ANNEE = 55;                 // two-digit years above it are 19xx, others 20xx
+constexpr int PIVOT_ANNEE = 57;                 // two-digit years from it are 19xx (no satellite before 1957), others 20xx
 
 bool estBlanc(char c)
 {
@@ -306,7 +306,7 @@ void TwoLE::set(const char *nomSat, const char *ligne1, const char *ligne2)
     numCatalogue = lireNumeroCatalogue(ligne1);
     coupeBlancs(champ(ligne1, 10, 17, designation));
     const int annee = lireEntier(champ(ligne1, 19, 20, buf));
-    anneeEpoque = annee > PIVOT_ANNEE ? 1900 + annee : 2000 + annee;
+    anneeEpoque = annee >= PIVOT_ANNEE ? 1900 + annee : 2000 + annee;
     jourAnnee = lireReel(champ(ligne1, 21, 32, buf));
     der1MouvMoy = lireReel(champ(ligne1, 34, 43, buf));
     der2MouvMoy = lireExposantCompact(ligne1, 45, 52);

@@ -13,7 +13,7 @@ struct TwoLE {
     int numCatalogue = 0;         // catalogue number (line 1, columns 3-7; Alpha-5 A0001 = 100001)
     int numJeu = 0;               // element set number (line 1, columns 65-68)
     char designation[12] = {};    // international designator (line 1, columns 10-17)
-    int anneeEpoque = 0;          // epoch year, four digits (line 1, columns 19-20)
+    int anneeEpoque = 0;          // epoch year, four digits (line 1, columns 19-20: 57-99 are 1957-1999, 00-56 2000-2056)
     double jourAnnee = 0;         // epoch, day of year with fraction, 1.0 = 1 January 0h UTC (columns 21-32)
     double inclinaison = 0;       // inclination, degrees (line 2, columns 9-16)
     double ascDroiteNA = 0;       // right ascension of the ascending node, degrees (columns 18-25)

@@ -1,5 +1,6 @@
 // Two-line element sets: decoding, checking, trimming and reading files.
 #include "astro/rapport.h"
+#include "sat/satgeo.h"
 #include "sat/twole.h"
 #include "capture_stderr.h"
 
@@ -38,6 +39,8 @@ private slots:
     void decodeUnJeuPublie();
     void decodeChamps_data();
     void decodeChamps();
+    void epoqueAuCalendrier_data();
+    void epoqueAuCalendrier();
     void verifie_data();
     void verifie();
     void coupeLesBlancs_data();
@@ -84,8 +87,9 @@ void TestTwoLE::decodeChamps_data()
     QTest::addColumn<QByteArray>("texte");
     QTest::addColumn<QString>("champ");
     QTest::addColumn<double>("attendu");
-    // two-digit epoch years: above 55 they are 19xx, otherwise 20xx
-    QTest::newRow("annee 56") << 1 << 19 << QByteArray("56") << "annee" << 1956.0;
+    // two-digit epoch years: 57 to 99 are 19xx (the first satellite flew in 1957), 00 to 56 20xx
+    QTest::newRow("annee 56") << 1 << 19 << QByteArray("56") << "annee" << 2056.0;
+    QTest::newRow("annee 57") << 1 << 19 << QByteArray("57") << "annee" << 1957.0;
     QTest::newRow("annee 55") << 1 << 19 << QByteArray("55") << "annee" << 2055.0;
     QTest::newRow("annee 99") << 1 << 19 << QByteArray("99") << "annee" << 1999.0;
     QTest::newRow("annee 00") << 1 << 19 << QByteArray("00") << "annee" << 2000.0;
@@ -127,6 +131,30 @@ void TestTwoLE::decodeChamps()
         QCOMPARE(lu, 0.0);
     else
         QVERIFY2(qAbs(lu - attendu) <= tolRel * qAbs(attendu), qPrintable(QString::number(lu, 'g', 17)));
+}
+
+// Two-digit epochs to the instant of the satellite built from the set: seconds from J2000.0
+// (2000 Jan 1, 12h UTC) to the calendar date, worked with Python's datetime in UTC.
+void TestTwoLE::epoqueAuCalendrier_data()
+{
+    QTest::addColumn<QByteArray>("epoque");
+    QTest::addColumn<double>("secondes");
+    QTest::newRow("56001.0 = 2056-01-01 0h") << QByteArray("56001.00000000") << 1767182400.0;
+    QTest::newRow("57001.0 = 1957-01-01 0h") << QByteArray("57001.00000000") << -1356955200.0;
+    QTest::newRow("00001.5 = 2000-01-01 12h") << QByteArray("00001.50000000") << 0.0;
+    QTest::newRow("99365.0 = 1999-12-31 0h") << QByteArray("99365.00000000") << -129600.0;
+}
+
+void TestTwoLE::epoqueAuCalendrier()
+{
+    QFETCH(QByteArray, epoque);
+    QFETCH(double, secondes);
+    const double tolSec = 1e-3;
+    TwoLE jeu;
+    jeu.set("ISS (ZARYA)", remplace(ISS_1, 19, epoque.constData()).constData(), ISS_2);
+    SatGeo s;
+    QCOMPARE(s.setTLE(jeu), 1);
+    QVERIFY2(qAbs(s.t0 - secondes) < tolSec, qPrintable(QString::number(s.t0, 'f', 3)));
 }
 
 // Element lines typed in with their expected verdict; each checksum digit was worked by hand
