@@ -1,7 +1,8 @@
 #pragma once
 // Two-line element sets (TLE): decoding, checking and reading from text files.
-// A set is a name line followed by two fixed-column element lines of 69 characters;
-// values are kept in the units of the format (degrees, revolutions per day, day of year).
+// A set is two fixed-column element lines of 69 characters, with or without a name line
+// before them; values are kept in the units of the format (degrees, revolutions per day,
+// day of year).
 #include <QList>
 #include <QString>
 
@@ -9,7 +10,8 @@ class QFile;
 
 // One decoded element set. Columns quoted below count from 1, as in the published format.
 struct TwoLE {
-    char nom[72] = {};            // satellite name, trailing white space removed
+    char nom[72] = {};            // satellite name, trailing white space removed; without a name
+                                  // line, the catalogue number as written (columns 3-7)
     int numCatalogue = 0;         // catalogue number (line 1, columns 3-7; Alpha-5 A0001 = 100001)
     int numJeu = 0;               // element set number (line 1, columns 65-68)
     char designation[12] = {};    // international designator (line 1, columns 10-17)
@@ -30,7 +32,8 @@ struct TwoLE {
     // Columns missing from a short line decode as 0.
     void set(const char *nomSat, const char *ligne1, const char *ligne2);
 
-    // Looks for the first set named nomVoulu (ASCII case ignored) in the file at chemin.
+    // Looks for the first set named nomVoulu (ASCII case ignored) in the file at chemin; a
+    // set without a name line is named by its catalogue number as written.
     // Returns 1 with the record filled when that set is valid; 0 otherwise (message on
     // stderr, nom emptied). A file that cannot be opened is reported, returns 0 and
     // leaves the record unchanged.
@@ -54,16 +57,26 @@ struct BilanTLE {
 };
 
 // Reads every set of the file at chemin and appends one new record per valid set to
-// liste, which owns them; invalid sets are reported on stderr and skipped, and a short
-// element line ends the reading. Returns the number appended, or -1 when the file cannot
-// be opened (reported on stderr and through rapporteErreur; liste untouched). The new
-// records are appended together once the file has been read. When bilan is given, it
-// receives the count of refused sets and the first reason (in French).
+// liste, which owns them, in the file's order. A line is element line 1 or 2 by its first
+// seven columns (its number, a space, a catalogue number); any other line that is not blank
+// names the set whose line 1 follows it, and is ignored when none does; a set without a
+// name line is named by its catalogue number as written, and both forms may be mixed.
+// Invalid and incomplete sets are reported on stderr and skipped, and a short element line
+// ends the reading. Returns the number appended, or -1 when the file cannot be opened
+// (reported on stderr and through rapporteErreur; liste untouched). The new records are
+// appended together once the file has been read. When bilan is given, it receives the
+// count of refused sets and the first reason (in French, with the line where the set
+// begins; the file's text only through extraitLisible).
 int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bilan = nullptr);
 
 // A satellite name for display: its bytes as UTF-8 when they are valid UTF-8, otherwise as
 // Latin-1 (names written by older tools); control characters show as "?".
 QString nomEnTexte(const char *nom);
+
+// Text of a file quoted in a message: its bytes decoded as nomEnTexte does, leading and
+// trailing white space removed, every character that is not printable shown as "?", at most
+// 40 characters (the 40th an ellipsis when the text goes on).
+QString extraitLisible(const QByteArray &octets);
 
 // Opens the file at chemin (local 8-bit encoding) for reading. When it cannot be opened,
 // "Erreur acces fichier" is written on stderr and reported through rapporteErreur.

@@ -50,6 +50,8 @@ private slots:
     void ajouteSansToucherAuxJeuxPresents();
     void nomAffichable_data();
     void nomAffichable();
+    void extraitDansLesMessages_data();
+    void extraitDansLesMessages();
     void fichierAbsentNeTerminePasLeProcessus();
     void chercheParNom_data();
     void chercheParNom();
@@ -243,21 +245,21 @@ void TestTwoLE::litUnFichier_data()
         << "tle_trois.txt" << QStringList{"ESSAI A", "ESSAI B", "ESSAI C"} << QStringList{} << 0 << QString();
     QTest::newRow("deuxieme jeu a somme fausse") << "tle_mauvais_deuxieme.txt"
         << QStringList{"ESSAI A", "ESSAI C"} << QStringList{"Erreur checksum TLE satellite ESSAI B"}
-        << 1 << QString::fromUtf8("jeu « ESSAI B » : somme de contrôle fausse");
+        << 1 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : somme de contrôle fausse");
     QTest::newRow("sept lignes") << "tle_sept_lignes.txt" << QStringList{"ESSAI A", "ESSAI B"} << QStringList{}
         << 0 << QString();
     QTest::newRow("jeu classifie") << "tle_recherche.txt" << QStringList{"ESSAI B", "ESSAI A"}
         << QStringList{"Erreur codage TLE satellite essai a"}
-        << 1 << QString::fromUtf8("jeu « essai a » : colonnes mal codées");
+        << 1 << QString::fromUtf8("jeu « essai a » (ligne 4) : colonnes mal codées");
     // the over-long line refuses its own set only: the following set is still read whole
     QTest::newRow("ligne trop longue") << "tle_ligne_longue.txt" << QStringList{"ESSAI A", "ESSAI C"}
         << QStringList{"Erreur codage TLE satellite ESSAI B"}
-        << 1 << QString::fromUtf8("jeu « ESSAI B » : colonnes mal codées");
+        << 1 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : colonnes mal codées");
     // a 68-character line is refused; the short line after ESSAI C ends the reading and
     // counts as a refused set too
     QTest::newRow("ligne de 68 puis ligne courte") << "tle_ligne68.txt" << QStringList{"ESSAI A", "ESSAI C"}
         << QStringList{"Erreur codage TLE satellite ESSAI B"}
-        << 2 << QString::fromUtf8("jeu « ESSAI B » : colonnes mal codées");
+        << 2 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : colonnes mal codées");
     // exponent notation in fixed-point columns: checksum and layout right, the set refused
     // (otherwise accepted with a derivative of 9e307, an epoch of 1e299 days or a mean
     // motion of 1e133 rev/day, and a NaN state or one at the Earth's centre a day later)
@@ -269,10 +271,24 @@ void TestTwoLE::litUnFichier_data()
     };
     for (const auto &cas : exposants)
         QTest::newRow(cas[1]) << cas[0] << QStringList{} << QStringList{"Erreur codage TLE satellite ESSAI A"}
-                              << 1 << QString::fromUtf8("jeu « ESSAI A » : colonnes mal codées");
-    // a file with no complete group of three lines
+                              << 1 << QString::fromUtf8("jeu « ESSAI A » (ligne 1) : colonnes mal codées");
+    // sets without a name line are named by their catalogue number as written (Alpha-5 too);
+    // both forms may be mixed, blank lines between sets are skipped
+    QTest::newRow("deux lignes sans nom") << "tle_sans_noms.txt" << QStringList{"25544", "90003"}
+        << QStringList{} << 0 << QString();
+    QTest::newRow("formes melees") << "tle_noms_meles.txt" << QStringList{"90001", "ESSAI B", "A0001"}
+        << QStringList{} << 0 << QString();
+    // a line 1 without its line 2, a line 2 without its line 1: each refused, the rest read
+    QTest::newRow("jeux incomplets") << "tle_incomplets.txt" << QStringList{"ESSAI B", "ESSAI C"}
+        << QStringList{"Erreur TLE satellite ESSAI A : ligne 2 absente", "Erreur TLE satellite 90003 : ligne 1 absente"}
+        << 2 << QString::fromUtf8("jeu « ESSAI A » (ligne 1) : ligne 1 sans ligne 2");
+    // no element line at all: the first line quoted, printable characters only, 40 at most
     QTest::newRow("une ligne") << "sat_une_ligne.dat" << QStringList{} << QStringList{} << 0
-        << QString::fromUtf8("moins de trois lignes : aucun jeu complet");
+        << QString::fromUtf8("aucune ligne d'éléments ; ligne 1 : « nom Molnia-essai date_jours/J2000 -365.… »");
+    // NUL, control and escape bytes as "?", Latin-1 letters kept
+    QTest::newRow("binaire") << "binaire.bin" << QStringList{} << QStringList{} << 0
+        << QString::fromUtf8("aucune ligne d'éléments ; ligne 1 : « ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A'))
+               + QString::fromUtf8("… »");
 }
 
 void TestTwoLE::litUnFichier()
@@ -315,6 +331,29 @@ void TestTwoLE::nomAffichable()
     QFETCH(QByteArray, octets);
     QFETCH(QString, texte);
     QCOMPARE(nomEnTexte(octets.constData()), texte);
+}
+
+// Text of a file quoted in a message: printable characters only, 40 at most.
+void TestTwoLE::extraitDansLesMessages_data()
+{
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("court, blancs autour") << QByteArray("  ISS (ZARYA) \r\n") << "ISS (ZARYA)";
+    QTest::newRow("40 caracteres gardes") << QByteArray(40, 'x') << QString(40, QLatin1Char('x'));
+    QTest::newRow("41 coupes a 39 et points de suspension") << QByteArray(41, 'x')
+        << QString(39, QLatin1Char('x')) + QChar(0x2026);
+    QTest::newRow("octet nul, echappement, suppression") << QByteArray("A\0B\x1b[0m\x7f", 8) << "A?B?[0m?";
+    // U+202E (right-to-left override) would turn the rest of the message around
+    QTest::newRow("controle de sens UTF-8") << QByteArray("AB\xE2\x80\xAE" "CD") << "AB?CD";
+    QTest::newRow("hors du plan de base, une lettre") << QByteArray("\xF0\x9F\x9B\xB0 SAT") << QString::fromUtf8("🛰 SAT");
+    QTest::newRow("Latin-1") << QByteArray("T\xE9l\xE9" "com") << QString::fromUtf8("Télécom");
+}
+
+void TestTwoLE::extraitDansLesMessages()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, texte);
+    QCOMPARE(extraitLisible(octets), texte);
 }
 
 // Sets already in the list stay in front; a second read appends the same sets again.
@@ -366,22 +405,30 @@ void TestTwoLE::fichierAbsentNeTerminePasLeProcessus()
 
 void TestTwoLE::chercheParNom_data()
 {
+    QTest::addColumn<QString>("fichier");
     QTest::addColumn<QByteArray>("voulu");
     QTest::addColumn<int>("attendu");
     QTest::addColumn<int>("numCatalogue");
-    QTest::newRow("casse differente") << QByteArray("Essai b") << 1 << 90002;
-    QTest::newRow("premier nom trouve invalide") << QByteArray("ESSAI a") << 0 << 0;
-    QTest::newRow("absent") << QByteArray("ESSAI Z") << 0 << 0;
+    QTest::addColumn<QByteArray>("nom");
+    QTest::newRow("casse differente") << "tle_recherche.txt" << QByteArray("Essai b") << 1 << 90002 << QByteArray("ESSAI B");
+    QTest::newRow("premier nom trouve invalide") << "tle_recherche.txt" << QByteArray("ESSAI a") << 0 << 0 << QByteArray();
+    QTest::newRow("absent") << "tle_recherche.txt" << QByteArray("ESSAI Z") << 0 << 0 << QByteArray();
+    // without a name line, a set is found by its catalogue number
+    QTest::newRow("sans nom, par numero") << "tle_noms_meles.txt" << QByteArray("A0001") << 1 << 100001 << QByteArray("A0001");
+    QTest::newRow("nom apres un jeu sans nom") << "tle_noms_meles.txt" << QByteArray("essai B") << 1 << 90002
+                                              << QByteArray("ESSAI B");
 }
 
 // tle_recherche.txt holds ESSAI B, then an invalid "essai a", then a valid ESSAI A:
 // the search stops at the first name that matches, valid or not.
 void TestTwoLE::chercheParNom()
 {
+    QFETCH(QString, fichier);
     QFETCH(QByteArray, voulu);
     QFETCH(int, attendu);
     QFETCH(int, numCatalogue);
-    const QByteArray chemin = QFile::encodeName(donnee("tle_recherche.txt"));
+    QFETCH(QByteArray, nom);
+    const QByteArray chemin = QFile::encodeName(donnee(fichier.toUtf8().constData()));
     TwoLE jeu;
     jeu.set("AVANT", ISS_1, ISS_2);
     CaptureStderr capture;
@@ -389,7 +436,7 @@ void TestTwoLE::chercheParNom()
     const QString erreurs = capture.texte();
     if (attendu == 1) {
         QCOMPARE(jeu.numCatalogue, numCatalogue);
-        QCOMPARE(QByteArray(jeu.nom), QByteArray("ESSAI B"));
+        QCOMPARE(QByteArray(jeu.nom), nom);
         QVERIFY(erreurs.isEmpty());
     } else {
         QCOMPARE(QByteArray(jeu.nom), QByteArray(""));

@@ -260,16 +260,26 @@ void TestConfDialog::fichierTLESansJeuValideRefuse_data()
         trois = f.readAll();
     }
     QByteArray binaire;
-    for (int k = 0; k < 4096; ++k)
-        binaire += char((k * 37 + 11) % 256);
+    {
+        QFile f(donnee("binaire.bin"));
+        f.open(QIODevice::ReadOnly);
+        binaire = f.readAll();
+    }
     QTest::newRow("vide") << QByteArray() << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (fichier vide).");
     QTest::newRow("texte quelconque")
         << QByteArray("Liste de courses\npain\nlait\noeufs\n")
-        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide, 1 jeu(x) refusé(s).\nPremier motif : "
-                             "jeu « Liste de courses » : ligne d'éléments de moins de 69 caractères.");
-    QTest::newRow("binaire") << binaire << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide");
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : "
+                             "« Liste de courses »).");
+    // the first line quoted: printable characters only, 40 at most, and its number
+    QTest::newRow("binaire") << binaire
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : "
+                             "« ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A')) + QString::fromUtf8("… »).");
+    QTest::newRow("blancs puis binaire") << QByteArray("\n  \r\n") + binaire
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 3 : "
+                             "« ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A')) + QString::fromUtf8("… »).");
     QTest::newRow("une ligne de 3 Mo") << QByteArray(3 << 20, 'x')
-        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (moins de trois lignes : aucun jeu complet).");
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : « ")
+               + QString(39, QLatin1Char('x')) + QString::fromUtf8("… »).");
     // the three sets with a wrong checksum each: the first one is named
     QByteArray faux = trois;
     faux.replace("0001234 077.0000 283.0000 14.20000000012347", "0001234 077.0000 283.0000 14.20000000012348");
@@ -278,7 +288,7 @@ void TestConfDialog::fichierTLESansJeuValideRefuse_data()
     faux.replace("U 26003A", "S 26003A");
     QTest::newRow("trois jeux refusés")
         << faux << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide, 3 jeu(x) refusé(s).\n"
-                                     "Premier motif : jeu « ESSAI A » : somme de contrôle fausse.");
+                                     "Premier motif : jeu « ESSAI A » (ligne 1) : somme de contrôle fausse.");
 }
 
 void TestConfDialog::fichierTLESansJeuValideRefuse()
@@ -297,6 +307,8 @@ void TestConfDialog::fichierTLESansJeuValideRefuse()
     QCOMPARE(boites.size(), 1);
     QCOMPARE(boites.first().first, QStringLiteral("AJOUT TLE"));
     QVERIFY2(boites.first().second.startsWith(motif.arg(chemin)), qPrintable(boites.first().second));
+    for (const QChar c : boites.first().second)
+        QVERIFY2(c.isPrint() || c == QLatin1Char('\n'), qPrintable(boites.first().second));
     QVERIFY(titresRapports.isEmpty());
     QCOMPARE(fenetre->listeTLE, avant);
     QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
