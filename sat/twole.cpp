@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextCodec>
 #include <QVector>
 
@@ -556,6 +557,35 @@ int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bilan)
     if (bilan)
         *bilan = lu;
     return nouveaux.size();
+}
+
+bool epoqueAnterieure(const TwoLE &a, const TwoLE &b)
+{
+    return a.anneeEpoque != b.anneeEpoque ? a.anneeEpoque < b.anneeEpoque : a.jourAnnee < b.jourAnnee;
+}
+
+BilanFusion fusionneJeux(QList<TwoLE *> &liste, const QList<TwoLE *> &nouveaux)
+{
+    BilanFusion bilan;
+    QHash<int, int> rangParNumero;  // catalogue number -> position in liste
+    for (int k = 0; k < liste.size(); ++k)
+        rangParNumero.insert(liste[k]->numCatalogue, k);
+    for (TwoLE *jeu : nouveaux) {
+        const auto present = rangParNumero.constFind(jeu->numCatalogue);
+        if (present == rangParNumero.cend()) {
+            rangParNumero.insert(jeu->numCatalogue, liste.size());
+            liste.append(jeu);
+            ++bilan.ajoutes;
+        } else if (epoqueAnterieure(*jeu, *liste[*present])) {
+            delete jeu;
+            ++bilan.ecartes;
+        } else {
+            delete liste[*present];
+            liste[*present] = jeu;
+            ++bilan.remplaces;
+        }
+    }
+    return bilan;
 }
 
 QString nomEnTexte(const char *nom)

@@ -69,6 +69,23 @@ struct BilanTLE {
 // begins; the file's text only through extraitLisible).
 int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bilan = nullptr);
 
+// How a list of element sets took new ones (fusionneJeux).
+struct BilanFusion {
+    int ajoutes = 0;    // sets of a catalogue number not in the list yet, appended
+    int remplaces = 0;  // sets that took the place of the set of their number, not more recent
+    int ecartes = 0;    // sets older than the list's set of their number, deleted
+};
+
+// Epoch of a set earlier than that of another (year, then day of the year).
+bool epoqueAnterieure(const TwoLE &a, const TwoLE &b);
+
+// Adds the records of nouveaux to liste, one by one in their order, keeping one set per
+// catalogue number: a set whose number is already in the list takes the place of that set
+// (same position) unless its epoch is older, in which case it is set aside; a set of a new
+// number is appended. liste owns the records it keeps; those it replaces or sets aside are
+// deleted, so the caller drops every other pointer to them.
+BilanFusion fusionneJeux(QList<TwoLE *> &liste, const QList<TwoLE *> &nouveaux);
+
 // A satellite name for display: its bytes as UTF-8 when they are valid UTF-8, otherwise as
 // Latin-1 (names written by older tools); control characters show as "?".
 QString nomEnTexte(const char *nom);

@@ -48,6 +48,8 @@ private slots:
     void litUnFichier_data();
     void litUnFichier();
     void ajouteSansToucherAuxJeuxPresents();
+    void unJeuParNumero_data();
+    void unJeuParNumero();
     void nomAffichable_data();
     void nomAffichable();
     void extraitDansLesMessages_data();
@@ -377,6 +379,64 @@ void TestTwoLE::ajouteSansToucherAuxJeuxPresents()
     QCOMPARE(b.mouvMoyen, 2.006);
     QCOMPARE(b.inclinaison, 63.4);
     qDeleteAll(liste);
+}
+
+// Sets joining a list, keyed by catalogue number: "numero:epoch" where the epoch is the two-
+// digit year and day of the columns (00-56 are 20xx, 57-99 19xx). Expected: the list's
+// epochs after the merge and the counts appended, replaced, set aside.
+void TestTwoLE::unJeuParNumero_data()
+{
+    QTest::addColumn<QStringList>("liste");
+    QTest::addColumn<QStringList>("nouveaux");
+    QTest::addColumn<QStringList>("attendu");
+    QTest::addColumn<QList<int>>("compte");
+    QTest::newRow("numero nouveau ajoute a la fin") << QStringList{"1:26045.5"} << QStringList{"2:26001.0"}
+        << QStringList{"1:26045.5", "2:26001.0"} << QList<int>{1, 0, 0};
+    QTest::newRow("plus recent remplace a sa place") << QStringList{"1:26045.5", "2:26001.0"}
+        << QStringList{"1:26046.0"} << QStringList{"1:26046.0", "2:26001.0"} << QList<int>{0, 1, 0};
+    QTest::newRow("meme epoque remplace") << QStringList{"1:26045.5"} << QStringList{"1:26045.5"}
+        << QStringList{"1:26045.5"} << QList<int>{0, 1, 0};
+    QTest::newRow("plus ancien ecarte") << QStringList{"1:26045.5"} << QStringList{"1:26045.4"}
+        << QStringList{"1:26045.5"} << QList<int>{0, 0, 1};
+    // the year first: day 365 of 2025 is before day 1 of 2026, 1999 before 2000
+    QTest::newRow("annee avant le jour") << QStringList{"1:26001.0", "2:00001.0"}
+        << QStringList{"1:25365.0", "2:99365.0"} << QStringList{"1:26001.0", "2:00001.0"} << QList<int>{0, 0, 2};
+    QTest::newRow("1999 puis 2000") << QStringList{"1:99365.0"} << QStringList{"1:00001.0"}
+        << QStringList{"1:00001.0"} << QList<int>{0, 1, 0};
+    // within one file: the later set of a number takes the earlier one's place if not older
+    QTest::newRow("deux fois dans le fichier") << QStringList{}
+        << QStringList{"3:26010.0", "4:26001.0", "3:26012.0", "3:26011.0"}
+        << QStringList{"3:26012.0", "4:26001.0"} << QList<int>{2, 1, 1};
+}
+
+void TestTwoLE::unJeuParNumero()
+{
+    QFETCH(QStringList, liste);
+    QFETCH(QStringList, nouveaux);
+    QFETCH(QStringList, attendu);
+    QFETCH(QList<int>, compte);
+    // the ISS example with its catalogue number and epoch columns replaced
+    const auto jeu = [](const QString &texte) {
+        const QStringList parties = texte.split(QLatin1Char(':'));
+        const QByteArray numero = QByteArray::number(parties[0].toInt()).rightJustified(5, '0');
+        const QByteArray epoque = parties[1].toLatin1().leftJustified(14, '0');
+        auto *j = new TwoLE;
+        j->set(texte.toLatin1().constData(), remplace(remplace(ISS_1, 3, numero.constData()), 19, epoque.constData()).constData(),
+               remplace(ISS_2, 3, numero.constData()).constData());
+        return j;
+    };
+    QList<TwoLE *> jeux, ajout;
+    for (const QString &t : liste)
+        jeux << jeu(t);
+    for (const QString &t : nouveaux)
+        ajout << jeu(t);
+    const BilanFusion bilan = fusionneJeux(jeux, ajout);
+    QStringList noms;
+    for (const TwoLE *j : jeux)
+        noms << QString::fromLatin1(j->nom);
+    QCOMPARE(noms, attendu);
+    QCOMPARE(QList<int>({bilan.ajoutes, bilan.remplaces, bilan.ecartes}), compte);
+    qDeleteAll(jeux);
 }
 
 // A file that cannot be opened is reported on stderr and to the reporter; the caller's list
