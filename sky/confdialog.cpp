@@ -46,6 +46,14 @@ QList<int> lignesChoisies(const QAbstractItemView *vue)
     return lignes;
 }
 
+// A warning box whose text shows as written: a file's name or text never turns into markup.
+void avertit(QWidget *parent, const QString &titre, const QString &texte)
+{
+    QMessageBox boite(QMessageBox::Warning, titre, texte, QMessageBox::Ok, parent);
+    boite.setTextFormat(Qt::PlainText);
+    boite.exec();
+}
+
 // Models of the rows of the ephemeris list, in the form's order.
 constexpr ModeleEphemerides MODELES_EPHEMERIDES[] = {ModeleEphemerides::ElementsMoyens,
                                                      ModeleEphemerides::Vsop87};
@@ -197,7 +205,7 @@ void ConfDialog::on_pushButton_addTLE_clicked()
                   .arg(bilan.premiereRaison)
             : QStringLiteral("Fichier %1 refusé : aucun jeu d'éléments (%2).")
                   .arg(QDir::toNativeSeparators(nom), bilan.premiereRaison);
-        QMessageBox::warning(this, QStringLiteral("AJOUT TLE"), texte, QMessageBox::Ok);
+        avertit(this, QStringLiteral("AJOUT TLE"), texte);
         return;
     }
     // the list shows the new sets before the box opens: no row names a set deleted here

@@ -2,6 +2,7 @@
 // spin boxes, element-set and orbit files (file names answered by the test), the satellite
 // lists, the current satellite, the precision slider, and lists never half-changed.
 #include "app/caelora.h"
+#include "app/rapportgui.h"
 #include "astro/rapport.h"
 #include "astro/reperes.h"
 #include "astro/soleil.h"
@@ -54,6 +55,7 @@ class TestConfDialog : public QObject
     ConfDialog *dialogue = nullptr;
     QTimer gardien;            // closes every modal message box and records it
     QList<Boite> boites;
+    QList<Qt::TextFormat> formats;  // how each box showed its text
     QStringList titresFichier;  // captions of the file questions
     QString reponseFichier;     // name the "user" chooses
 
@@ -103,6 +105,7 @@ class TestConfDialog : public QObject
     {
         choisitFichier("pushButton_addTLE", donnee("tle_trois.txt"));
         boites.clear();
+        formats.clear();
     }
 
 private slots:
@@ -111,7 +114,10 @@ private slots:
         // A French desktop: positions are still typed and shown with a point.
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         installeRapporteur(rapporteurTest);
-        fermeBoites(gardien, this, [this](QMessageBox *m) { boites << Boite(m->windowTitle(), m->text()); });
+        fermeBoites(gardien, this, [this](QMessageBox *m) {
+            boites << Boite(m->windowTitle(), m->text());
+            formats << m->textFormat();
+        });
     }
     void init()
     {
@@ -125,6 +131,7 @@ private slots:
         dialogue->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialogue));
         boites.clear();
+        formats.clear();
         titresFichier.clear();
         titresRapports.clear();
         textesRapports.clear();
@@ -145,6 +152,7 @@ private slots:
     void fichierTLEIllisibleNeChangeRien();
     void fichierTLESansJeuValideRefuse_data();
     void fichierTLESansJeuValideRefuse();
+    void rapportEnTexteBrut();
     void nomsLatin1();
     void ordreDesSatellitesAjoutes();
     void jeuRefuseNAjouteAucunSatellite();
@@ -357,6 +365,10 @@ void TestConfDialog::fichierTLESansJeuValideRefuse_data()
     QTest::newRow("blancs puis binaire") << QByteArray("\n  \r\n") + binaire
         << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 3 : "
                              "« ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A')) + QString::fromUtf8("… »).");
+    // markup in the file shows as written
+    QTest::newRow("balises") << QByteArray("Satellites <b>gras</b> &lt;\n")
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : "
+                             "« Satellites <b>gras</b> &lt; »).");
     QTest::newRow("une ligne de 3 Mo") << QByteArray(3 << 20, 'x')
         << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : « ")
                + QString(39, QLatin1Char('x')) + QString::fromUtf8("… »).");
@@ -389,9 +401,30 @@ void TestConfDialog::fichierTLESansJeuValideRefuse()
     QVERIFY2(boites.first().second.startsWith(motif.arg(chemin)), qPrintable(boites.first().second));
     for (const QChar c : boites.first().second)
         QVERIFY2(c.isPrint() || c == QLatin1Char('\n'), qPrintable(boites.first().second));
+    QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
     QVERIFY(titresRapports.isEmpty());
     QCOMPARE(fenetre->listeTLE, avant);
     QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
+}
+
+// The program's reporter shows a refusal as written: a file named "<b>meteo.json" is not
+// taken for markup.
+void TestConfDialog::rapportEnTexteBrut()
+{
+    QTemporaryDir rep;
+    const QString chemin = rep.filePath(QStringLiteral("<b>meteo.json"));
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\"station\": \"Brest\"}");
+    f.close();
+    installeRapporteurGui();
+    choisitFichier("pushButton_addTLE", chemin);
+    installeRapporteur(rapporteurTest);
+    QCOMPARE(boites.size(), 1);
+    QCOMPARE(boites.first().first, QStringLiteral("AJOUT TLE"));
+    QVERIFY2(boites.first().second.startsWith(QStringLiteral("Fichier %1 : ").arg(chemin)), qPrintable(boites.first().second));
+    QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
+    QVERIFY(fenetre->listeTLE.isEmpty());
 }
 
 // Names written in Latin-1 (not UTF-8) show their accents, in both lists.
