@@ -1,10 +1,12 @@
 // Element-set files: every set read must give a satellite whose state stays finite and
-// outside the Earth's centre a day after its epoch, or be refused.
+// outside the Earth's centre a day after its epoch, or be refused; joined to a list, the sets
+// keep one per catalogue number.
 #include "commun.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
 
 #include <QList>
+#include <QSet>
 
 #include <cmath>
 
@@ -19,6 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t taille)
         fuzz::faute("lireFichierTLE: count differs from the list");
     if (lus == 0 && bilan.premiereRaison.isEmpty() && bilan.refuses == 0 && taille > 0)
         fuzz::faute("lireFichierTLE: nothing read and no reason");
+    // the sets joined to a list keep one set per catalogue number, each counted once
+    QList<TwoLE *> jeux, copies;
+    for (const TwoLE *jeu : liste)
+        copies << new TwoLE(*jeu);
+    const BilanFusion fusion = fusionneJeux(jeux, copies);
+    if (fusion.ajoutes + fusion.remplaces + fusion.ecartes != lus || fusion.ajoutes != jeux.size())
+        fuzz::faute("fusionneJeux: counts differ from the sets given");
+    QSet<int> numeros;
+    for (const TwoLE *jeu : jeux)
+        numeros.insert(jeu->numCatalogue);
+    if (numeros.size() != jeux.size())
+        fuzz::faute("fusionneJeux: a catalogue number twice in the list");
+    qDeleteAll(jeux);
     for (TwoLE *jeu : liste) {
         SatGeo sat;
         if (sat.setTLE(*jeu)) {

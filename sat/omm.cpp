@@ -150,7 +150,7 @@ QString designationCourte(const QString &id)
 
 QString nomPourMessage(const Enregistrement &e, int rang)
 {
-    const QString nom = e.value(QStringLiteral("OBJECT_NAME")).trimmed();
+    const QString nom = extraitLisible(e.value(QStringLiteral("OBJECT_NAME")).toUtf8());
     return nom.isEmpty() ? QStringLiteral("enregistrement %1").arg(rang)
                          : QStringLiteral("enregistrement %1 (%2)").arg(rang).arg(nom);
 }
@@ -168,7 +168,7 @@ TwoLE *enJeu(const Enregistrement &e, int rang, QString &raison)
     }
     auto refuse = [&](const char *cle, const QString &pourquoi) {
         raison = QStringLiteral("%1 : champ %2 %3 (« %4 »)")
-                     .arg(qui, QLatin1String(cle), pourquoi, e.value(QLatin1String(cle)).left(40));
+                     .arg(qui, QLatin1String(cle), pourquoi, extraitLisible(e.value(QLatin1String(cle)).toUtf8()));
         return nullptr;
     };
 
@@ -366,7 +366,7 @@ LectureOMM lireOMM(const QByteArray &texteBrut, FormatElements format)
             // a key given twice leaves the record without one meaning
             if (!repetee.isEmpty())
                 refusAvant.insert(k, QStringLiteral("%1 : clé %2 donnée deux fois")
-                                         .arg(nomPourMessage(e, k + 1), repetee.left(40)));
+                                         .arg(nomPourMessage(e, k + 1), extraitLisible(repetee.toUtf8())));
             enregistrements << e;
         }
     } else if (format == FORMAT_OMM_XML) {
@@ -509,5 +509,8 @@ QString numeroPublie(int numero)
 
 QString libelleJeu(const TwoLE &jeu)
 {
-    return QStringLiteral("%1 (%2)").arg(nomEnTexte(jeu.nom), numeroPublie(jeu.numCatalogue));
+    const QString nom = nomEnTexte(jeu.nom);
+    const QString numero = numeroPublie(jeu.numCatalogue);
+    // a set read without a name line is named by its number already
+    return nom == numero ? nom : QStringLiteral("%1 (%2)").arg(nom, numero);
 }

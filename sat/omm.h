@@ -45,5 +45,6 @@ int lireFichierElements(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bil
 // 100000 to 339999 (A0001 = 100001, I and O unused), the decimal number beyond.
 QString numeroPublie(int numero);
 
-// Label of an element set in the lists: its name and its published catalogue number.
+// Label of an element set in the lists: its name and its published catalogue number, or the
+// number alone when it is the name.
 QString libelleJeu(const TwoLE &jeu);

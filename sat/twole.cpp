@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextCodec>
+#include <QVector>
 
 #include <charconv>
 #include <initializer_list>
@@ -20,7 +22,8 @@ constexpr int COLONNES_SOMME = 68;         // columns summed by the checksum
 constexpr qint64 LONGUEUR_LUE_MAX = 4096;  // bytes of a line kept; the rest of the line is skipped
 constexpr double ECHELLE_EXCENTRICITE = 1e-7;   // implied leading decimal point, 7 digits
 constexpr double ECHELLE_MANTISSE = 1e-5;       // packed exponent form: implied decimal point, 5 digits
-constexpr int PIVOT_ANNEE = 55;                 // two-digit years above it are 19xx, others 20xx
+constexpr int EXTRAIT_MAX = 40;                 // characters of a file's text quoted in a message
+constexpr int PIVOT_ANNEE = 57;                 // two-digit years from it are 19xx (no satellite before 1957), others 20xx
 
 bool estBlanc(char c)
 {
@@ -237,20 +240,190 @@ void nomDeLigne(const QByteArray &ligne, char (&nom)[72])
 
 bool ligneCourte(const QByteArray &ligne) { return ligne.size() < LONGUEUR_ELEMENTS; }
 
-// Checks a set and reports a refused one on stderr; true when it is valid. The reason of a
-// refusal goes to *raison when given.
-bool jeuValide(const char *nom, const QByteArray &ligne1, const QByteArray &ligne2, QString *raison = nullptr)
+// Columns 3-7 hold a catalogue number: digits and blanks (one digit at least), or the
+// Alpha-5 form, a capital letter and four digits.
+bool numeroEcrit(const QByteArray &ligne)
 {
-    const int verif = verifTLE(ligne1.constData(), ligne2.constData());
+    if (ligne.size() < 7)
+        return false;
+    const char *numero = ligne.constData() + 2;
+    bool chiffre = false;
+    bool chiffresEtBlancs = true;
+    for (int k = 0; k < 5; ++k) {
+        chiffre = chiffre || estChiffre(numero[k]);
+        chiffresEtBlancs = chiffresEtBlancs && (estChiffre(numero[k]) || numero[k] == ' ');
+    }
+    if (chiffre && chiffresEtBlancs)
+        return true;
+    return numero[0] >= 'A' && numero[0] <= 'Z' && estChiffre(numero[1]) && estChiffre(numero[2])
+           && estChiffre(numero[3]) && estChiffre(numero[4]);
+}
+
+// What a line is: element line 1 or 2 by its first seven columns (its number, a space and a
+// catalogue number), white space only, or anything else, which names the set that follows.
+enum SorteLigne { LIGNE_1, LIGNE_2, LIGNE_BLANCHE, LIGNE_NOM };
+
+SorteLigne sorteLigne(const QByteArray &ligne)
+{
+    if ((ligne.startsWith("1 ") || ligne.startsWith("2 ")) && numeroEcrit(ligne))
+        return ligne[0] == '1' ? LIGNE_1 : LIGNE_2;
+    for (const char c : ligne)
+        if (!estBlanc(c))
+            return LIGNE_NOM;
+    return LIGNE_BLANCHE;
+}
+
+// The lines of one set as met in a file.
+struct Groupe {
+    enum Etat {
+        COMPLET,       // line 1 then line 2, each of 69 characters at least
+        COURT,         // an element line of fewer than 69 characters: the file is read no further
+        SANS_LIGNE_2,  // line 1 not followed by a line 2
+        SANS_LIGNE_1,  // line 2 not preceded by a line 1
+    };
+    Etat etat = COMPLET;
+    char nom[sizeof TwoLE::nom] = {};  // the name line, or the catalogue number as written
+    int numeroLigne = 0;               // line (from 1) where the set begins, its name line if any
+    QByteArray ligne1, ligne2;
+};
+
+// Walks an element-set file set by set. A set is a line 1 followed by a line 2, named by the
+// line just before them when that line is not an element line (three-line form), otherwise
+// by its catalogue number (two-line form); both forms may be mixed. Blank lines are skipped;
+// a name line that no set follows is ignored.
+class ParcoursJeux
+{
+public:
+    explicit ParcoursJeux(QFile &fichier) : fichier(fichier) {}
+
+    // The next set; false at the end of the file or after a short element line.
+    bool suivant(Groupe &g)
+    {
+        QByteArray ligne;
+        SorteLigne sorte;
+        int numero;
+        while (!fini && lit(ligne, sorte, numero)) {
+            if (sorte == LIGNE_NOM) {
+                nom = ligne;
+                numeroNom = numero;
+                continue;
+            }
+            g = Groupe();
+            if (!nom.isEmpty()) {
+                nomDeLigne(nom, g.nom);
+                g.numeroLigne = numeroNom;
+            } else {
+                char numeroCatalogue[8];
+                champ(ligne.constData(), 3, 7, numeroCatalogue);
+                std::snprintf(g.nom, sizeof g.nom, "%s", QByteArray(numeroCatalogue).trimmed().constData());
+                g.numeroLigne = numero;
+            }
+            nom.clear();
+            if (sorte == LIGNE_2) {
+                g.ligne2 = ligne;
+                g.etat = ligneCourte(ligne) ? Groupe::COURT : Groupe::SANS_LIGNE_1;
+            } else {
+                g.ligne1 = ligne;
+                if (ligneCourte(ligne))
+                    g.etat = Groupe::COURT;
+                else if (!lit(ligne, sorte, numero))
+                    g.etat = Groupe::SANS_LIGNE_2;
+                else if (sorte != LIGNE_2) {
+                    remet(ligne, sorte, numero);
+                    g.etat = Groupe::SANS_LIGNE_2;
+                } else {
+                    g.ligne2 = ligne;
+                    g.etat = ligneCourte(ligne) ? Groupe::COURT : Groupe::COMPLET;
+                }
+            }
+            fini = g.etat == Groupe::COURT;
+            return true;
+        }
+        return false;
+    }
+
+    // First line that is not blank, with its number (0: none).
+    QByteArray premiereLigne;
+    int numeroPremiere = 0;
+
+private:
+    // The next line that is not blank; false at the end of the file.
+    bool lit(QByteArray &ligne, SorteLigne &sorte, int &numero)
+    {
+        if (avance) {
+            avance = false;
+            ligne = ligneAvance;
+            sorte = sorteAvance;
+            numero = numeroAvance;
+            return true;
+        }
+        while (lireLigne(fichier, ligne)) {
+            numero = ++lues;
+            sorte = sorteLigne(ligne);
+            if (sorte == LIGNE_BLANCHE)
+                continue;
+            if (numeroPremiere == 0) {
+                premiereLigne = ligne;
+                numeroPremiere = numero;
+            }
+            return true;
+        }
+        return false;
+    }
+    // Gives back a line read ahead, for the next call to lit.
+    void remet(const QByteArray &ligne, SorteLigne sorte, int numero)
+    {
+        avance = true;
+        ligneAvance = ligne;
+        sorteAvance = sorte;
+        numeroAvance = numero;
+    }
+
+    QFile &fichier;
+    bool fini = false;
+    int lues = 0;
+    QByteArray nom;  // the last name line read, until a set takes it
+    int numeroNom = 0;
+    bool avance = false;
+    QByteArray ligneAvance;
+    SorteLigne sorteAvance = LIGNE_BLANCHE;
+    int numeroAvance = 0;
+};
+
+// "jeu « name » (ligne n)", the start of every refusal of a set.
+QString jeuEnTexte(const Groupe &g)
+{
+    return QStringLiteral("jeu « %1 » (ligne %2)").arg(extraitLisible(g.nom)).arg(g.numeroLigne);
+}
+
+// Checks a complete set and reports a refused one on stderr; true when it is valid. The
+// reason of a refusal goes to *raison when given.
+bool jeuValide(const Groupe &g, QString *raison = nullptr)
+{
+    const int verif = verifTLE(g.ligne1.constData(), g.ligne2.constData());
     if (verif == -1)
-        std::fprintf(stderr, "Erreur checksum TLE satellite %s\n", nom);
+        std::fprintf(stderr, "Erreur checksum TLE satellite %s\n", g.nom);
     else if (verif == 1)
-        std::fprintf(stderr, "Erreur codage TLE satellite %s\n", nom);
+        std::fprintf(stderr, "Erreur codage TLE satellite %s\n", g.nom);
     if (verif != 0 && raison)
-        *raison = QStringLiteral("jeu « %1 » : %2")
-                      .arg(nomEnTexte(nom), verif == -1 ? QStringLiteral("somme de contrôle fausse")
-                                                        : QStringLiteral("colonnes mal codées"));
+        *raison = QStringLiteral("%1 : %2").arg(jeuEnTexte(g), verif == -1 ? QStringLiteral("somme de contrôle fausse")
+                                                                         : QStringLiteral("colonnes mal codées"));
     return verif == 0;
+}
+
+// Why a set that is not complete is refused; the missing line is also reported on stderr.
+QString raisonIncomplet(const Groupe &g)
+{
+    switch (g.etat) {
+    case Groupe::SANS_LIGNE_2:
+        std::fprintf(stderr, "Erreur TLE satellite %s : ligne 2 absente\n", g.nom);
+        return QStringLiteral("%1 : ligne 1 sans ligne 2").arg(jeuEnTexte(g));
+    case Groupe::SANS_LIGNE_1:
+        std::fprintf(stderr, "Erreur TLE satellite %s : ligne 1 absente\n", g.nom);
+        return QStringLiteral("%1 : ligne 2 sans ligne 1").arg(jeuEnTexte(g));
+    default:
+        return QStringLiteral("%1 : ligne d'éléments de moins de %2 caractères").arg(jeuEnTexte(g)).arg(LONGUEUR_ELEMENTS);
+    }
 }
 
 } // namespace
@@ -306,7 +479,7 @@ void TwoLE::set(const char *nomSat, const char *ligne1, const char *ligne2)
     numCatalogue = lireNumeroCatalogue(ligne1);
     coupeBlancs(champ(ligne1, 10, 17, designation));
     const int annee = lireEntier(champ(ligne1, 19, 20, buf));
-    anneeEpoque = annee > PIVOT_ANNEE ? 1900 + annee : 2000 + annee;
+    anneeEpoque = annee >= PIVOT_ANNEE ? 1900 + annee : 2000 + annee;
     jourAnnee = lireReel(champ(ligne1, 21, 32, buf));
     der1MouvMoy = lireReel(champ(ligne1, 34, 43, buf));
     der2MouvMoy = lireExposantCompact(ligne1, 45, 52);
@@ -328,14 +501,13 @@ int TwoLE::lire(const char *nomVoulu, const char *chemin)
     if (!ouvreEnLecture(fichier, chemin))
         return 0;
     int resultat = 0;
-    QByteArray ligneNom, ligne1, ligne2;
-    char nomLu[sizeof nom];
-    while (lireLigne(fichier, ligneNom) && lireLigne(fichier, ligne1) && lireLigne(fichier, ligne2)) {
-        nomDeLigne(ligneNom, nomLu);
-        if (!memeNomSansCasse(nomLu, nomVoulu))
+    ParcoursJeux parcours(fichier);
+    Groupe g;
+    while (parcours.suivant(g)) {
+        if (!memeNomSansCasse(g.nom, nomVoulu))
             continue;
-        if (!ligneCourte(ligne1) && !ligneCourte(ligne2) && jeuValide(nomLu, ligne1, ligne2)) {
-            set(nomLu, ligne1.constData(), ligne2.constData());
+        if (g.etat == Groupe::COMPLET && jeuValide(g)) {
+            set(g.nom, g.ligne1.constData(), g.ligne2.constData());
             resultat = 1;
         }
         break;
@@ -358,34 +530,62 @@ int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bilan)
             lu.premiereRaison = raison;
     };
     QList<TwoLE *> nouveaux;
-    QByteArray ligneNom, ligne1, ligne2;
-    char nomLu[sizeof TwoLE::nom];
-    int groupes = 0;
-    while (lireLigne(fichier, ligneNom) && lireLigne(fichier, ligne1) && lireLigne(fichier, ligne2)) {
-        ++groupes;
-        nomDeLigne(ligneNom, nomLu);
-        if (ligneCourte(ligne1) || ligneCourte(ligne2)) {
-            refuse(QStringLiteral("jeu « %1 » : ligne d'éléments de moins de %2 caractères")
-                       .arg(nomEnTexte(nomLu))
-                       .arg(LONGUEUR_ELEMENTS));
-            break;
-        }
+    ParcoursJeux parcours(fichier);
+    Groupe g;
+    while (parcours.suivant(g)) {
         QString raison;
-        if (!jeuValide(nomLu, ligne1, ligne2, &raison)) {
+        if (g.etat != Groupe::COMPLET) {
+            refuse(raisonIncomplet(g));
+            continue;
+        }
+        if (!jeuValide(g, &raison)) {
             refuse(raison);
             continue;
         }
         TwoLE *jeu = new TwoLE;
-        jeu->set(nomLu, ligne1.constData(), ligne2.constData());
+        jeu->set(g.nom, g.ligne1.constData(), g.ligne2.constData());
         nouveaux.append(jeu);
     }
-    if (groupes == 0)
+    if (nouveaux.isEmpty() && lu.refuses == 0)
         lu.premiereRaison = fichier.size() == 0 ? QStringLiteral("fichier vide")
-                                                : QStringLiteral("moins de trois lignes : aucun jeu complet");
+                            : parcours.numeroPremiere == 0
+                                ? QStringLiteral("que des lignes blanches")
+                                : QStringLiteral("aucune ligne d'éléments ; ligne %1 : « %2 »")
+                                      .arg(parcours.numeroPremiere)
+                                      .arg(extraitLisible(parcours.premiereLigne));
     liste.append(nouveaux);
     if (bilan)
         *bilan = lu;
     return nouveaux.size();
+}
+
+bool epoqueAnterieure(const TwoLE &a, const TwoLE &b)
+{
+    return a.anneeEpoque != b.anneeEpoque ? a.anneeEpoque < b.anneeEpoque : a.jourAnnee < b.jourAnnee;
+}
+
+BilanFusion fusionneJeux(QList<TwoLE *> &liste, const QList<TwoLE *> &nouveaux)
+{
+    BilanFusion bilan;
+    QHash<int, int> rangParNumero;  // catalogue number -> position in liste
+    for (int k = 0; k < liste.size(); ++k)
+        rangParNumero.insert(liste[k]->numCatalogue, k);
+    for (TwoLE *jeu : nouveaux) {
+        const auto present = rangParNumero.constFind(jeu->numCatalogue);
+        if (present == rangParNumero.cend()) {
+            rangParNumero.insert(jeu->numCatalogue, liste.size());
+            liste.append(jeu);
+            ++bilan.ajoutes;
+        } else if (epoqueAnterieure(*jeu, *liste[*present])) {
+            delete jeu;
+            ++bilan.ecartes;
+        } else {
+            delete liste[*present];
+            liste[*present] = jeu;
+            ++bilan.remplaces;
+        }
+    }
+    return bilan;
 }
 
 QString nomEnTexte(const char *nom)
@@ -400,6 +600,20 @@ QString nomEnTexte(const char *nom)
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char('?');
     return texte;
+}
+
+QString extraitLisible(const QByteArray &octets)
+{
+    const QVector<uint> points = nomEnTexte(octets.trimmed().replace('\0', '\x01').constData()).toUcs4();
+    QVector<uint> lisibles;
+    for (const uint c : points) {
+        if (lisibles.size() == EXTRAIT_MAX) {
+            lisibles.last() = 0x2026;  // ellipsis: the text goes on
+            break;
+        }
+        lisibles << (QChar::isPrint(c) && c != QChar::ReplacementCharacter ? c : uint('?'));
+    }
+    return QString::fromUcs4(lisibles.constData(), lisibles.size());
 }
 
 void TwoLE::affiche() const

@@ -1,7 +1,8 @@
 #pragma once
 // Two-line element sets (TLE): decoding, checking and reading from text files.
-// A set is a name line followed by two fixed-column element lines of 69 characters;
-// values are kept in the units of the format (degrees, revolutions per day, day of year).
+// A set is two fixed-column element lines of 69 characters, with or without a name line
+// before them; values are kept in the units of the format (degrees, revolutions per day,
+// day of year).
 #include <QList>
 #include <QString>
 
@@ -9,11 +10,12 @@ class QFile;
 
 // One decoded element set. Columns quoted below count from 1, as in the published format.
 struct TwoLE {
-    char nom[72] = {};            // satellite name, trailing white space removed
+    char nom[72] = {};            // satellite name, trailing white space removed; without a name
+                                  // line, the catalogue number as written (columns 3-7)
     int numCatalogue = 0;         // catalogue number (line 1, columns 3-7; Alpha-5 A0001 = 100001)
     int numJeu = 0;               // element set number (line 1, columns 65-68)
     char designation[12] = {};    // international designator (line 1, columns 10-17)
-    int anneeEpoque = 0;          // epoch year, four digits (line 1, columns 19-20)
+    int anneeEpoque = 0;          // epoch year, four digits (line 1, columns 19-20: 57-99 are 1957-1999, 00-56 2000-2056)
     double jourAnnee = 0;         // epoch, day of year with fraction, 1.0 = 1 January 0h UTC (columns 21-32)
     double inclinaison = 0;       // inclination, degrees (line 2, columns 9-16)
     double ascDroiteNA = 0;       // right ascension of the ascending node, degrees (columns 18-25)
@@ -30,7 +32,8 @@ struct TwoLE {
     // Columns missing from a short line decode as 0.
     void set(const char *nomSat, const char *ligne1, const char *ligne2);
 
-    // Looks for the first set named nomVoulu (ASCII case ignored) in the file at chemin.
+    // Looks for the first set named nomVoulu (ASCII case ignored) in the file at chemin; a
+    // set without a name line is named by its catalogue number as written.
     // Returns 1 with the record filled when that set is valid; 0 otherwise (message on
     // stderr, nom emptied). A file that cannot be opened is reported, returns 0 and
     // leaves the record unchanged.
@@ -54,16 +57,43 @@ struct BilanTLE {
 };
 
 // Reads every set of the file at chemin and appends one new record per valid set to
-// liste, which owns them; invalid sets are reported on stderr and skipped, and a short
-// element line ends the reading. Returns the number appended, or -1 when the file cannot
-// be opened (reported on stderr and through rapporteErreur; liste untouched). The new
-// records are appended together once the file has been read. When bilan is given, it
-// receives the count of refused sets and the first reason (in French).
+// liste, which owns them, in the file's order. A line is element line 1 or 2 by its first
+// seven columns (its number, a space, a catalogue number); any other line that is not blank
+// names the set whose line 1 follows it, and is ignored when none does; a set without a
+// name line is named by its catalogue number as written, and both forms may be mixed.
+// Invalid and incomplete sets are reported on stderr and skipped, and a short element line
+// ends the reading. Returns the number appended, or -1 when the file cannot be opened
+// (reported on stderr and through rapporteErreur; liste untouched). The new records are
+// appended together once the file has been read. When bilan is given, it receives the
+// count of refused sets and the first reason (in French, with the line where the set
+// begins; the file's text only through extraitLisible).
 int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bilan = nullptr);
+
+// How a list of element sets took new ones (fusionneJeux).
+struct BilanFusion {
+    int ajoutes = 0;    // sets of a catalogue number not in the list yet, appended
+    int remplaces = 0;  // sets that took the place of the set of their number, not more recent
+    int ecartes = 0;    // sets older than the list's set of their number, deleted
+};
+
+// Epoch of a set earlier than that of another (year, then day of the year).
+bool epoqueAnterieure(const TwoLE &a, const TwoLE &b);
+
+// Adds the records of nouveaux to liste, one by one in their order, keeping one set per
+// catalogue number: a set whose number is already in the list takes the place of that set
+// (same position) unless its epoch is older, in which case it is set aside; a set of a new
+// number is appended. liste owns the records it keeps; those it replaces or sets aside are
+// deleted, so the caller drops every other pointer to them.
+BilanFusion fusionneJeux(QList<TwoLE *> &liste, const QList<TwoLE *> &nouveaux);
 
 // A satellite name for display: its bytes as UTF-8 when they are valid UTF-8, otherwise as
 // Latin-1 (names written by older tools); control characters show as "?".
 QString nomEnTexte(const char *nom);
+
+// Text of a file quoted in a message: its bytes decoded as nomEnTexte does, leading and
+// trailing white space removed, every character that is not printable shown as "?", at most
+// 40 characters (the 40th an ellipsis when the text goes on).
+QString extraitLisible(const QByteArray &octets);
 
 // Opens the file at chemin (local 8-bit encoding) for reading. When it cannot be opened,
 // "Erreur acces fichier" is written on stderr and reported through rapporteErreur.

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -43,6 +44,14 @@ QList<int> lignesChoisies(const QAbstractItemView *vue)
         for (const QModelIndex &index : selection->selectedIndexes())
             lignes << index.row();
     return lignes;
+}
+
+// A warning box whose text shows as written: a file's name or text never turns into markup.
+void avertit(QWidget *parent, const QString &titre, const QString &texte)
+{
+    QMessageBox boite(QMessageBox::Warning, titre, texte, QMessageBox::Ok, parent);
+    boite.setTextFormat(Qt::PlainText);
+    boite.exec();
 }
 
 // Models of the rows of the ephemeris list, in the form's order.
@@ -169,26 +178,20 @@ void ConfDialog::spinbox_lon_setValue(int value)
 
 // ---------------------------------------------------------------- satellites
 
-// Element-set file: its valid sets are appended to listeTLE all together, or none when the
-// file cannot be read.
+// Element-set file, of any form recognised from its content: its valid sets join listeTLE
+// all together (one set per catalogue number, the most recent epoch kept), or none when the
+// file cannot be read. A cancelled file question does nothing.
 void ConfDialog::on_pushButton_addTLE_clicked()
 {
     if (loading)
         return;
     const QString nom = demandeFichier(QObject::tr("Fichier TLE ?"));
-    bool accepte = false;
-    for (const char *extension : {"txt", "tle", "csv", "json", "xml"})
-        accepte = accepte || nom.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
-    if (!accepte) {
-        QMessageBox::warning(this, QStringLiteral("AJOUT TLE"),
-                             QStringLiteral("L'extension du fichier doit être en *.txt, *.tle, *.csv, *.json ou *.xml !!"),
-                             QMessageBox::Ok);
-        return;
-    }
-    // two-line sets or OMM records (CSV, JSON, XML), recognised from the content
-    QList<TwoLE *> &liste = mainWindow->listeTLE;
+    if (nom.isEmpty())
+        return;  // cancelled
+    // two-line sets or OMM records (CSV, JSON, XML), whatever the file's name
+    QList<TwoLE *> lus;
     BilanTLE bilan;
-    const int n = lireFichierElements(QFile::encodeName(nom).constData(), liste, &bilan);
+    const int n = lireFichierElements(QFile::encodeName(nom).constData(), lus, &bilan);
     if (n < 0)
         return;  // the reader has said why the file cannot be opened
     if (n == 0) {
@@ -202,14 +205,40 @@ void ConfDialog::on_pushButton_addTLE_clicked()
                   .arg(bilan.premiereRaison)
             : QStringLiteral("Fichier %1 refusé : aucun jeu d'éléments (%2).")
                   .arg(QDir::toNativeSeparators(nom), bilan.premiereRaison);
-        QMessageBox::warning(this, QStringLiteral("AJOUT TLE"), texte, QMessageBox::Ok);
+        avertit(this, QStringLiteral("AJOUT TLE"), texte);
         return;
     }
-    QMessageBox::information(this, QStringLiteral("AJOUT TLEs"),
-                             tr("%1 TLE ajoutées, soit %2 tle en tout.").arg(n).arg(liste.size()),
-                             QMessageBox::Ok);
+    // the list shows the new sets before the box opens: no row names a set deleted here
+    const BilanFusion fusion = fusionneJeux(mainWindow->listeTLE, lus);
+    refreshTleList();
+    QString texte = tr("%1 TLE ajoutées, soit %2 tle en tout.").arg(fusion.ajoutes).arg(mainWindow->listeTLE.size());
+    if (fusion.remplaces > 0)
+        texte += QStringLiteral("\n%1 TLE déjà listée(s) remplacée(s) par celle(s) du fichier, de même numéro de "
+                                "catalogue et d'époque égale ou plus récente.")
+                     .arg(fusion.remplaces);
+    if (fusion.ecartes > 0)
+        texte += QStringLiteral("\n%1 TLE du fichier écartée(s) : d'époque plus ancienne que celle(s) de même "
+                                "numéro de catalogue déjà listée(s).")
+                     .arg(fusion.ecartes);
+    QMessageBox::information(this, QStringLiteral("AJOUT TLEs"), texte, QMessageBox::Ok);
+}
+
+// "Vider la liste": every element set is released; the satellites built from them keep
+// their own copy of the elements and stay.
+void ConfDialog::on_pushButton_viderTLE_clicked()
+{
+    if (loading)
+        return;
+    const QList<TwoLE *> jeux = mainWindow->listeTLE;
+    mainWindow->listeTLE.clear();
+    refreshTleList();  // no row left to name a released set
+    qDeleteAll(jeux);
+}
+
+void ConfDialog::refreshTleList()
+{
     QStringList noms;
-    for (const TwoLE *jeu : liste)
+    for (const TwoLE *jeu : mainWindow->listeTLE)
         noms << libelleJeu(*jeu);
     tleModel->setStringList(noms);
     if (ui->listView_AddSats->model() != tleModel)
@@ -253,16 +282,19 @@ void ConfDialog::on_pushButton_selSatcou_clicked()
     mainWindow->satCourant = lignes.first();
 }
 
-// Each selected element set, in selection order, becomes a satellite placed at the front.
-// All or nothing: when one set is refused, the list stays as it was. The current satellite
-// stays the same satellite.
+// The selected element sets become satellites placed at the front, in the order of the
+// list (the file's order), whatever the order of the clicks. All or nothing: when one set
+// is refused, the list stays as it was. The current satellite stays the same satellite.
 void ConfDialog::on_pushButton_AddSatsfromTle_clicked()
 {
     if (loading || !ui->listView_AddSats->model())
         return;
     const QList<TwoLE *> &jeux = mainWindow->listeTLE;
+    QList<int> lignes = lignesChoisies(ui->listView_AddSats);
+    std::sort(lignes.begin(), lignes.end());
+    lignes.erase(std::unique(lignes.begin(), lignes.end()), lignes.end());
     QList<SatGeo *> nouveaux;
-    for (int r : lignesChoisies(ui->listView_AddSats)) {
+    for (int r : lignes) {
         if (r < 0 || r >= jeux.size())
             continue;
         auto *satellite = new SatGeo;
@@ -273,7 +305,7 @@ void ConfDialog::on_pushButton_AddSatsfromTle_clicked()
             mainWindow->calculeScene(mainWindow->tCourant);
             return;
         }
-        nouveaux.prepend(satellite);
+        nouveaux.append(satellite);
     }
     if (nouveaux.isEmpty())
         return;

@@ -28,6 +28,8 @@ public:
     void syncPosition(double lon, double lat);
     // Reloads the satellite list from the main window's satellites.
     void refreshSatList();
+    // Reloads the element-set list from the main window's listeTLE.
+    void refreshTleList();
 
     Ui::ConfDialog *ui;
     bool loading = false;
@@ -48,6 +50,7 @@ public slots:
     void spinbox_lat_setValue(int value);
     void spinbox_lon_setValue(int value);
     void on_pushButton_addTLE_clicked();
+    void on_pushButton_viderTLE_clicked();
     void on_pushButton_addSatFile_clicked();
     void on_pushButton_selSatcou_clicked();
     void on_pushButton_AddSatsfromTle_clicked();

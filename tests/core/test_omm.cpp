@@ -105,6 +105,8 @@ private slots:
     void init();
     void numeroPublieEtAlpha5_data();
     void numeroPublieEtAlpha5();
+    void libelleDansLaListe_data();
+    void libelleDansLaListe();
     void exposantDeLaTrainee_data();
     void exposantDeLaTrainee();
     void formeReconnue_data();
@@ -166,6 +168,31 @@ void TestOMM::numeroPublieEtAlpha5()
     jeu.set("X", l1.constData(), l2.constData());
     QCOMPARE(jeu.numCatalogue, numero);
     QCOMPARE(numeroPublie(numero), publie);
+}
+
+// A set is listed with its name and published number, or its number alone when it has no
+// other name (two-line sets without a name line).
+void TestOMM::libelleDansLaListe_data()
+{
+    QTest::addColumn<QByteArray>("nom");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("libelle");
+    QTest::newRow("nom et numero") << QByteArray("ISS (ZARYA)") << 25544 << "ISS (ZARYA) (25544)";
+    QTest::newRow("numero seul") << QByteArray("25544") << 25544 << "25544";
+    QTest::newRow("Alpha-5 seul") << QByteArray("A0001") << 100001 << "A0001";
+    QTest::newRow("zeros en tete") << QByteArray("00005") << 5 << "00005";
+    QTest::newRow("nom qui est un autre numero") << QByteArray("25545") << 25544 << "25545 (25544)";
+}
+
+void TestOMM::libelleDansLaListe()
+{
+    QFETCH(QByteArray, nom);
+    QFETCH(int, numero);
+    QFETCH(QString, libelle);
+    TwoLE jeu;
+    qstrcpy(jeu.nom, nom.constData());
+    jeu.numCatalogue = numero;
+    QCOMPARE(libelleJeu(jeu), libelle);
 }
 
 void TestOMM::exposantDeLaTrainee_data()
@@ -323,6 +350,17 @@ void TestOMM::enregistrementRefuseAvecSaRaison_data()
                                  << "champ MEAN_MOTION non numérique";
     QTest::newRow("json nombre au-dela d'un double") << jsonModifie("MEAN_MOTION", "1e400") << int(FORMAT_OMM_JSON)
                                                     << "champ MEAN_MOTION non numérique (« 1e400 »)";
+    // a value quoted in the refusal: printable characters only, 40 at most
+    QTest::newRow("json valeur avec controles")
+        << jsonModifie("MEAN_MOTION", "\"\\u001b[31mX\\u202eY\"") << int(FORMAT_OMM_JSON)
+        << "champ MEAN_MOTION non numérique (« ?[31mX?Y »)";
+    QTest::newRow("json valeur longue") << jsonModifie("MEAN_MOTION", "\"" + QByteArray(60, 'x') + "\"")
+        << int(FORMAT_OMM_JSON)
+        << QString::fromUtf8("champ MEAN_MOTION non numérique (« ") + QString(39, QLatin1Char('x'))
+               + QString::fromUtf8("… »)");
+    QTest::newRow("json nom avec controle")
+        << jsonModifie("OBJECT_NAME", "\"\\u0007SAT\", \"MEAN_MOTION\": \"?\"") << int(FORMAT_OMM_JSON)
+        << "enregistrement 1 (?SAT) : clé MEAN_MOTION donnée deux fois";
     QTest::newRow("json EPOCH deux fois, casse differente")
         << jsonModifie("EPOCH", "\"2026-12-15T12:00:00\", \"epoch\": \"2026-12-16T12:00:00\"") << int(FORMAT_OMM_JSON)
         << "enregistrement 1 (CAELORA TEST 1) : clé EPOCH donnée deux fois";

@@ -1,5 +1,6 @@
 // Two-line element sets: decoding, checking, trimming and reading files.
 #include "astro/rapport.h"
+#include "sat/satgeo.h"
 #include "sat/twole.h"
 #include "capture_stderr.h"
 
@@ -38,6 +39,8 @@ private slots:
     void decodeUnJeuPublie();
     void decodeChamps_data();
     void decodeChamps();
+    void epoqueAuCalendrier_data();
+    void epoqueAuCalendrier();
     void verifie_data();
     void verifie();
     void coupeLesBlancs_data();
@@ -45,8 +48,12 @@ private slots:
     void litUnFichier_data();
     void litUnFichier();
     void ajouteSansToucherAuxJeuxPresents();
+    void unJeuParNumero_data();
+    void unJeuParNumero();
     void nomAffichable_data();
     void nomAffichable();
+    void extraitDansLesMessages_data();
+    void extraitDansLesMessages();
     void fichierAbsentNeTerminePasLeProcessus();
     void chercheParNom_data();
     void chercheParNom();
@@ -84,8 +91,9 @@ void TestTwoLE::decodeChamps_data()
     QTest::addColumn<QByteArray>("texte");
     QTest::addColumn<QString>("champ");
     QTest::addColumn<double>("attendu");
-    // two-digit epoch years: above 55 they are 19xx, otherwise 20xx
-    QTest::newRow("annee 56") << 1 << 19 << QByteArray("56") << "annee" << 1956.0;
+    // two-digit epoch years: 57 to 99 are 19xx (the first satellite flew in 1957), 00 to 56 20xx
+    QTest::newRow("annee 56") << 1 << 19 << QByteArray("56") << "annee" << 2056.0;
+    QTest::newRow("annee 57") << 1 << 19 << QByteArray("57") << "annee" << 1957.0;
     QTest::newRow("annee 55") << 1 << 19 << QByteArray("55") << "annee" << 2055.0;
     QTest::newRow("annee 99") << 1 << 19 << QByteArray("99") << "annee" << 1999.0;
     QTest::newRow("annee 00") << 1 << 19 << QByteArray("00") << "annee" << 2000.0;
@@ -127,6 +135,30 @@ void TestTwoLE::decodeChamps()
         QCOMPARE(lu, 0.0);
     else
         QVERIFY2(qAbs(lu - attendu) <= tolRel * qAbs(attendu), qPrintable(QString::number(lu, 'g', 17)));
+}
+
+// Two-digit epochs to the instant of the satellite built from the set: seconds from J2000.0
+// (2000 Jan 1, 12h UTC) to the calendar date, worked with Python's datetime in UTC.
+void TestTwoLE::epoqueAuCalendrier_data()
+{
+    QTest::addColumn<QByteArray>("epoque");
+    QTest::addColumn<double>("secondes");
+    QTest::newRow("56001.0 = 2056-01-01 0h") << QByteArray("56001.00000000") << 1767182400.0;
+    QTest::newRow("57001.0 = 1957-01-01 0h") << QByteArray("57001.00000000") << -1356955200.0;
+    QTest::newRow("00001.5 = 2000-01-01 12h") << QByteArray("00001.50000000") << 0.0;
+    QTest::newRow("99365.0 = 1999-12-31 0h") << QByteArray("99365.00000000") << -129600.0;
+}
+
+void TestTwoLE::epoqueAuCalendrier()
+{
+    QFETCH(QByteArray, epoque);
+    QFETCH(double, secondes);
+    const double tolSec = 1e-3;
+    TwoLE jeu;
+    jeu.set("ISS (ZARYA)", remplace(ISS_1, 19, epoque.constData()).constData(), ISS_2);
+    SatGeo s;
+    QCOMPARE(s.setTLE(jeu), 1);
+    QVERIFY2(qAbs(s.t0 - secondes) < tolSec, qPrintable(QString::number(s.t0, 'f', 3)));
 }
 
 // Element lines typed in with their expected verdict; each checksum digit was worked by hand
@@ -215,21 +247,21 @@ void TestTwoLE::litUnFichier_data()
         << "tle_trois.txt" << QStringList{"ESSAI A", "ESSAI B", "ESSAI C"} << QStringList{} << 0 << QString();
     QTest::newRow("deuxieme jeu a somme fausse") << "tle_mauvais_deuxieme.txt"
         << QStringList{"ESSAI A", "ESSAI C"} << QStringList{"Erreur checksum TLE satellite ESSAI B"}
-        << 1 << QString::fromUtf8("jeu « ESSAI B » : somme de contrôle fausse");
+        << 1 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : somme de contrôle fausse");
     QTest::newRow("sept lignes") << "tle_sept_lignes.txt" << QStringList{"ESSAI A", "ESSAI B"} << QStringList{}
         << 0 << QString();
     QTest::newRow("jeu classifie") << "tle_recherche.txt" << QStringList{"ESSAI B", "ESSAI A"}
         << QStringList{"Erreur codage TLE satellite essai a"}
-        << 1 << QString::fromUtf8("jeu « essai a » : colonnes mal codées");
+        << 1 << QString::fromUtf8("jeu « essai a » (ligne 4) : colonnes mal codées");
     // the over-long line refuses its own set only: the following set is still read whole
     QTest::newRow("ligne trop longue") << "tle_ligne_longue.txt" << QStringList{"ESSAI A", "ESSAI C"}
         << QStringList{"Erreur codage TLE satellite ESSAI B"}
-        << 1 << QString::fromUtf8("jeu « ESSAI B » : colonnes mal codées");
+        << 1 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : colonnes mal codées");
     // a 68-character line is refused; the short line after ESSAI C ends the reading and
     // counts as a refused set too
     QTest::newRow("ligne de 68 puis ligne courte") << "tle_ligne68.txt" << QStringList{"ESSAI A", "ESSAI C"}
         << QStringList{"Erreur codage TLE satellite ESSAI B"}
-        << 2 << QString::fromUtf8("jeu « ESSAI B » : colonnes mal codées");
+        << 2 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : colonnes mal codées");
     // exponent notation in fixed-point columns: checksum and layout right, the set refused
     // (otherwise accepted with a derivative of 9e307, an epoch of 1e299 days or a mean
     // motion of 1e133 rev/day, and a NaN state or one at the Earth's centre a day later)
@@ -241,10 +273,24 @@ void TestTwoLE::litUnFichier_data()
     };
     for (const auto &cas : exposants)
         QTest::newRow(cas[1]) << cas[0] << QStringList{} << QStringList{"Erreur codage TLE satellite ESSAI A"}
-                              << 1 << QString::fromUtf8("jeu « ESSAI A » : colonnes mal codées");
-    // a file with no complete group of three lines
+                              << 1 << QString::fromUtf8("jeu « ESSAI A » (ligne 1) : colonnes mal codées");
+    // sets without a name line are named by their catalogue number as written (Alpha-5 too);
+    // both forms may be mixed, blank lines between sets are skipped
+    QTest::newRow("deux lignes sans nom") << "tle_sans_noms.txt" << QStringList{"25544", "90003"}
+        << QStringList{} << 0 << QString();
+    QTest::newRow("formes melees") << "tle_noms_meles.txt" << QStringList{"90001", "ESSAI B", "A0001"}
+        << QStringList{} << 0 << QString();
+    // a line 1 without its line 2, a line 2 without its line 1: each refused, the rest read
+    QTest::newRow("jeux incomplets") << "tle_incomplets.txt" << QStringList{"ESSAI B", "ESSAI C"}
+        << QStringList{"Erreur TLE satellite ESSAI A : ligne 2 absente", "Erreur TLE satellite 90003 : ligne 1 absente"}
+        << 2 << QString::fromUtf8("jeu « ESSAI A » (ligne 1) : ligne 1 sans ligne 2");
+    // no element line at all: the first line quoted, printable characters only, 40 at most
     QTest::newRow("une ligne") << "sat_une_ligne.dat" << QStringList{} << QStringList{} << 0
-        << QString::fromUtf8("moins de trois lignes : aucun jeu complet");
+        << QString::fromUtf8("aucune ligne d'éléments ; ligne 1 : « nom Molnia-essai date_jours/J2000 -365.… »");
+    // NUL, control and escape bytes as "?", Latin-1 letters kept
+    QTest::newRow("binaire") << "binaire.bin" << QStringList{} << QStringList{} << 0
+        << QString::fromUtf8("aucune ligne d'éléments ; ligne 1 : « ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A'))
+               + QString::fromUtf8("… »");
 }
 
 void TestTwoLE::litUnFichier()
@@ -289,6 +335,29 @@ void TestTwoLE::nomAffichable()
     QCOMPARE(nomEnTexte(octets.constData()), texte);
 }
 
+// Text of a file quoted in a message: printable characters only, 40 at most.
+void TestTwoLE::extraitDansLesMessages_data()
+{
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("court, blancs autour") << QByteArray("  ISS (ZARYA) \r\n") << "ISS (ZARYA)";
+    QTest::newRow("40 caracteres gardes") << QByteArray(40, 'x') << QString(40, QLatin1Char('x'));
+    QTest::newRow("41 coupes a 39 et points de suspension") << QByteArray(41, 'x')
+        << QString(39, QLatin1Char('x')) + QChar(0x2026);
+    QTest::newRow("octet nul, echappement, suppression") << QByteArray("A\0B\x1b[0m\x7f", 8) << "A?B?[0m?";
+    // U+202E (right-to-left override) would turn the rest of the message around
+    QTest::newRow("controle de sens UTF-8") << QByteArray("AB\xE2\x80\xAE" "CD") << "AB?CD";
+    QTest::newRow("hors du plan de base, une lettre") << QByteArray("\xF0\x9F\x9B\xB0 SAT") << QString::fromUtf8("🛰 SAT");
+    QTest::newRow("Latin-1") << QByteArray("T\xE9l\xE9" "com") << QString::fromUtf8("Télécom");
+}
+
+void TestTwoLE::extraitDansLesMessages()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, texte);
+    QCOMPARE(extraitLisible(octets), texte);
+}
+
 // Sets already in the list stay in front; a second read appends the same sets again.
 void TestTwoLE::ajouteSansToucherAuxJeuxPresents()
 {
@@ -310,6 +379,64 @@ void TestTwoLE::ajouteSansToucherAuxJeuxPresents()
     QCOMPARE(b.mouvMoyen, 2.006);
     QCOMPARE(b.inclinaison, 63.4);
     qDeleteAll(liste);
+}
+
+// Sets joining a list, keyed by catalogue number: "numero:epoch" where the epoch is the two-
+// digit year and day of the columns (00-56 are 20xx, 57-99 19xx). Expected: the list's
+// epochs after the merge and the counts appended, replaced, set aside.
+void TestTwoLE::unJeuParNumero_data()
+{
+    QTest::addColumn<QStringList>("liste");
+    QTest::addColumn<QStringList>("nouveaux");
+    QTest::addColumn<QStringList>("attendu");
+    QTest::addColumn<QList<int>>("compte");
+    QTest::newRow("numero nouveau ajoute a la fin") << QStringList{"1:26045.5"} << QStringList{"2:26001.0"}
+        << QStringList{"1:26045.5", "2:26001.0"} << QList<int>{1, 0, 0};
+    QTest::newRow("plus recent remplace a sa place") << QStringList{"1:26045.5", "2:26001.0"}
+        << QStringList{"1:26046.0"} << QStringList{"1:26046.0", "2:26001.0"} << QList<int>{0, 1, 0};
+    QTest::newRow("meme epoque remplace") << QStringList{"1:26045.5"} << QStringList{"1:26045.5"}
+        << QStringList{"1:26045.5"} << QList<int>{0, 1, 0};
+    QTest::newRow("plus ancien ecarte") << QStringList{"1:26045.5"} << QStringList{"1:26045.4"}
+        << QStringList{"1:26045.5"} << QList<int>{0, 0, 1};
+    // the year first: day 365 of 2025 is before day 1 of 2026, 1999 before 2000
+    QTest::newRow("annee avant le jour") << QStringList{"1:26001.0", "2:00001.0"}
+        << QStringList{"1:25365.0", "2:99365.0"} << QStringList{"1:26001.0", "2:00001.0"} << QList<int>{0, 0, 2};
+    QTest::newRow("1999 puis 2000") << QStringList{"1:99365.0"} << QStringList{"1:00001.0"}
+        << QStringList{"1:00001.0"} << QList<int>{0, 1, 0};
+    // within one file: the later set of a number takes the earlier one's place if not older
+    QTest::newRow("deux fois dans le fichier") << QStringList{}
+        << QStringList{"3:26010.0", "4:26001.0", "3:26012.0", "3:26011.0"}
+        << QStringList{"3:26012.0", "4:26001.0"} << QList<int>{2, 1, 1};
+}
+
+void TestTwoLE::unJeuParNumero()
+{
+    QFETCH(QStringList, liste);
+    QFETCH(QStringList, nouveaux);
+    QFETCH(QStringList, attendu);
+    QFETCH(QList<int>, compte);
+    // the ISS example with its catalogue number and epoch columns replaced
+    const auto jeu = [](const QString &texte) {
+        const QStringList parties = texte.split(QLatin1Char(':'));
+        const QByteArray numero = QByteArray::number(parties[0].toInt()).rightJustified(5, '0');
+        const QByteArray epoque = parties[1].toLatin1().leftJustified(14, '0');
+        auto *j = new TwoLE;
+        j->set(texte.toLatin1().constData(), remplace(remplace(ISS_1, 3, numero.constData()), 19, epoque.constData()).constData(),
+               remplace(ISS_2, 3, numero.constData()).constData());
+        return j;
+    };
+    QList<TwoLE *> jeux, ajout;
+    for (const QString &t : liste)
+        jeux << jeu(t);
+    for (const QString &t : nouveaux)
+        ajout << jeu(t);
+    const BilanFusion bilan = fusionneJeux(jeux, ajout);
+    QStringList noms;
+    for (const TwoLE *j : jeux)
+        noms << QString::fromLatin1(j->nom);
+    QCOMPARE(noms, attendu);
+    QCOMPARE(QList<int>({bilan.ajoutes, bilan.remplaces, bilan.ecartes}), compte);
+    qDeleteAll(jeux);
 }
 
 // A file that cannot be opened is reported on stderr and to the reporter; the caller's list
@@ -338,22 +465,30 @@ void TestTwoLE::fichierAbsentNeTerminePasLeProcessus()
 
 void TestTwoLE::chercheParNom_data()
 {
+    QTest::addColumn<QString>("fichier");
     QTest::addColumn<QByteArray>("voulu");
     QTest::addColumn<int>("attendu");
     QTest::addColumn<int>("numCatalogue");
-    QTest::newRow("casse differente") << QByteArray("Essai b") << 1 << 90002;
-    QTest::newRow("premier nom trouve invalide") << QByteArray("ESSAI a") << 0 << 0;
-    QTest::newRow("absent") << QByteArray("ESSAI Z") << 0 << 0;
+    QTest::addColumn<QByteArray>("nom");
+    QTest::newRow("casse differente") << "tle_recherche.txt" << QByteArray("Essai b") << 1 << 90002 << QByteArray("ESSAI B");
+    QTest::newRow("premier nom trouve invalide") << "tle_recherche.txt" << QByteArray("ESSAI a") << 0 << 0 << QByteArray();
+    QTest::newRow("absent") << "tle_recherche.txt" << QByteArray("ESSAI Z") << 0 << 0 << QByteArray();
+    // without a name line, a set is found by its catalogue number
+    QTest::newRow("sans nom, par numero") << "tle_noms_meles.txt" << QByteArray("A0001") << 1 << 100001 << QByteArray("A0001");
+    QTest::newRow("nom apres un jeu sans nom") << "tle_noms_meles.txt" << QByteArray("essai B") << 1 << 90002
+                                              << QByteArray("ESSAI B");
 }
 
 // tle_recherche.txt holds ESSAI B, then an invalid "essai a", then a valid ESSAI A:
 // the search stops at the first name that matches, valid or not.
 void TestTwoLE::chercheParNom()
 {
+    QFETCH(QString, fichier);
     QFETCH(QByteArray, voulu);
     QFETCH(int, attendu);
     QFETCH(int, numCatalogue);
-    const QByteArray chemin = QFile::encodeName(donnee("tle_recherche.txt"));
+    QFETCH(QByteArray, nom);
+    const QByteArray chemin = QFile::encodeName(donnee(fichier.toUtf8().constData()));
     TwoLE jeu;
     jeu.set("AVANT", ISS_1, ISS_2);
     CaptureStderr capture;
@@ -361,7 +496,7 @@ void TestTwoLE::chercheParNom()
     const QString erreurs = capture.texte();
     if (attendu == 1) {
         QCOMPARE(jeu.numCatalogue, numCatalogue);
-        QCOMPARE(QByteArray(jeu.nom), QByteArray("ESSAI B"));
+        QCOMPARE(QByteArray(jeu.nom), nom);
         QVERIFY(erreurs.isEmpty());
     } else {
         QCOMPARE(QByteArray(jeu.nom), QByteArray(""));

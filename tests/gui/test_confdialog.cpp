@@ -2,6 +2,7 @@
 // spin boxes, element-set and orbit files (file names answered by the test), the satellite
 // lists, the current satellite, the precision slider, and lists never half-changed.
 #include "app/caelora.h"
+#include "app/rapportgui.h"
 #include "astro/rapport.h"
 #include "astro/reperes.h"
 #include "astro/soleil.h"
@@ -54,6 +55,7 @@ class TestConfDialog : public QObject
     ConfDialog *dialogue = nullptr;
     QTimer gardien;            // closes every modal message box and records it
     QList<Boite> boites;
+    QList<Qt::TextFormat> formats;  // how each box showed its text
     QStringList titresFichier;  // captions of the file questions
     QString reponseFichier;     // name the "user" chooses
 
@@ -103,6 +105,7 @@ class TestConfDialog : public QObject
     {
         choisitFichier("pushButton_addTLE", donnee("tle_trois.txt"));
         boites.clear();
+        formats.clear();
     }
 
 private slots:
@@ -111,7 +114,10 @@ private slots:
         // A French desktop: positions are still typed and shown with a point.
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         installeRapporteur(rapporteurTest);
-        fermeBoites(gardien, this, [this](QMessageBox *m) { boites << Boite(m->windowTitle(), m->text()); });
+        fermeBoites(gardien, this, [this](QMessageBox *m) {
+            boites << Boite(m->windowTitle(), m->text());
+            formats << m->textFormat();
+        });
     }
     void init()
     {
@@ -125,6 +131,7 @@ private slots:
         dialogue->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialogue));
         boites.clear();
+        formats.clear();
         titresFichier.clear();
         titresRapports.clear();
         textesRapports.clear();
@@ -137,12 +144,15 @@ private slots:
 
     void demarrage();
     void actionDuMenu();
-    void extensionDuFichierTLE_data();
-    void extensionDuFichierTLE();
+    void nomDuFichierTLE_data();
+    void nomDuFichierTLE();
     void chargerDeuxFoisLeMemeFichier();
+    void jeuPlusRecentRemplaceLeListe();
+    void viderLaListe();
     void fichierTLEIllisibleNeChangeRien();
     void fichierTLESansJeuValideRefuse_data();
     void fichierTLESansJeuValideRefuse();
+    void rapportEnTexteBrut();
     void nomsLatin1();
     void ordreDesSatellitesAjoutes();
     void jeuRefuseNAjouteAucunSatellite();
@@ -190,44 +200,122 @@ void TestConfDialog::actionDuMenu()
     QVERIFY(dialogue->isVisible());
 }
 
-void TestConfDialog::extensionDuFichierTLE_data()
+// The form is recognised from the content: every name is tried, a two-line file named
+// iss.dat included; a cancelled question does nothing and says nothing.
+void TestConfDialog::nomDuFichierTLE_data()
 {
-    QTest::addColumn<QString>("nom");
-    QTest::addColumn<bool>("accepte");
-    QTest::newRow(".TLE") << "jeux.TLE" << true;
-    QTest::newRow(".tle") << "jeux.tle" << true;
-    QTest::newRow(".txt") << "jeux.txt" << true;
-    QTest::newRow(".dat") << "jeux.dat" << false;
-    QTest::newRow("annule") << "" << false;
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("nom");  // name of the copy; empty: the fixture itself
+    QTest::addColumn<QStringList>("lignes");
+    const QStringList trois{"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"};
+    QTest::newRow(".TLE") << "tle_trois.txt" << "jeux.TLE" << trois;
+    QTest::newRow(".tle") << "tle_trois.txt" << "jeux.tle" << trois;
+    QTest::newRow(".txt") << "tle_trois.txt" << "jeux.txt" << trois;
+    QTest::newRow(".dat") << "tle_trois.txt" << "jeux.dat" << trois;
+    QTest::newRow("sans extension") << "tle_trois.txt" << "jeux" << trois;
+    QTest::newRow("iss.dat") << "iss.dat" << QString() << QStringList{"ISS (ZARYA) (25544)"};
+    QTest::newRow("deux lignes sans nom") << "tle_sans_noms.txt" << QString() << QStringList{"25544", "90003"};
+    QTest::newRow("annule") << QString() << QString() << QStringList();
 }
 
-void TestConfDialog::extensionDuFichierTLE()
+void TestConfDialog::nomDuFichierTLE()
 {
+    QFETCH(QString, fixture);
     QFETCH(QString, nom);
-    QFETCH(bool, accepte);
+    QFETCH(QStringList, lignes);
     QTemporaryDir rep;
-    choisitFichier("pushButton_addTLE", nom.isEmpty() ? QString() : copie(rep, "tle_trois.txt", nom));
+    const QByteArray f = fixture.toUtf8();
+    const QString chemin = fixture.isEmpty() ? QString() : nom.isEmpty() ? donnee(f.constData()) : copie(rep, f.constData(), nom);
+    choisitFichier("pushButton_addTLE", chemin);
     QCOMPARE(titresFichier, QStringList{"Fichier TLE ?"});
-    if (accepte) {
-        QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 3 tle en tout."))});
-        QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
-    } else {
-        QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLE",
-                                            QString::fromUtf8("L'extension du fichier doit être en *.txt, *.tle, *.csv, *.json ou *.xml !!"))});
+    QVERIFY(titresRapports.isEmpty());
+    if (lignes.isEmpty()) {
+        QVERIFY(boites.isEmpty());
         QVERIFY(fenetre->listeTLE.isEmpty());
         QVERIFY(!controle<QListView>("listView_AddSats")->model());
+        return;
     }
+    QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLEs", QString::fromUtf8("%1 TLE ajoutées, soit %1 tle en tout.")
+                                                          .arg(lignes.size()))});
+    QCOMPARE(lignesVue("listView_AddSats"), lignes);
 }
 
-// Sets are not deduplicated: the second load counts 3 of 6.
+// The same file again replaces each set by itself (same number, same epoch), and says so:
+// the list keeps three sets.
 void TestConfDialog::chargerDeuxFoisLeMemeFichier()
 {
     choisitFichier("pushButton_addTLE", donnee("tle_trois.txt"));
+    const QList<TwoLE *> premiers = fenetre->listeTLE;
     choisitFichier("pushButton_addTLE", donnee("tle_trois.txt"));
     QCOMPARE(boites, QList<Boite>({Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 3 tle en tout.")),
-                                   Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 6 tle en tout."))}));
-    QCOMPARE(fenetre->listeTLE.size(), 6);
-    QCOMPARE(lignesVue("listView_AddSats").size(), 6);
+                                   Boite("AJOUT TLEs", QString::fromUtf8(
+                                       "0 TLE ajoutées, soit 3 tle en tout.\n3 TLE déjà listée(s) remplacée(s) par "
+                                       "celle(s) du fichier, de même numéro de catalogue et d'époque égale ou plus "
+                                       "récente."))}));
+    QCOMPARE(fenetre->listeTLE.size(), 3);
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(fenetre->listeTLE[k] != premiers[k]);
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
+}
+
+// tle_mise_a_jour.txt holds 90001 a day later (it takes ESSAI A's place), 90002 six days
+// earlier (set aside: ESSAI B stays) and 90004 without a name line (appended).
+void TestConfDialog::jeuPlusRecentRemplaceLeListe()
+{
+    chargeTrois();
+    const QList<TwoLE *> avant = fenetre->listeTLE;
+    choisitFichier("pushButton_addTLE", donnee("tle_mise_a_jour.txt"));
+    QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLEs", QString::fromUtf8(
+        "1 TLE ajoutées, soit 4 tle en tout.\n"
+        "1 TLE déjà listée(s) remplacée(s) par celle(s) du fichier, de même numéro de catalogue et d'époque "
+        "égale ou plus récente.\n"
+        "1 TLE du fichier écartée(s) : d'époque plus ancienne que celle(s) de même numéro de catalogue déjà "
+        "listée(s)."))});
+    QCOMPARE(lignesVue("listView_AddSats"),
+             QStringList({"ESSAI A BIS (90001)", "ESSAI B (90002)", "ESSAI C (90003)", "90004"}));
+    const QList<TwoLE *> &apres = fenetre->listeTLE;
+    QCOMPARE(apres[0]->jourAnnee, 46.5);
+    QCOMPARE(apres.mid(1, 2), avant.mid(1, 2));
+    QCOMPARE(apres[1]->jourAnnee, 46.25);
+    // the satellite made of the new set has its epoch: 2026 day 46.5 = 2026-02-15 12h UTC,
+    // 9542 days after J2000.0 (Python's datetime)
+    selectionne("listView_AddSats", {0});
+    clique("pushButton_AddSatsfromTle");
+    QCOMPARE(nomsSatellites(), QStringList({"ESSAI A BIS", "Bidon"}));
+    QCOMPARE(fenetre->satellites.first()->t0, 9542.0 * 86400.0);
+}
+
+// "Vider la liste" releases every set: the list shows nothing and offers nothing to add,
+// while the satellites built from the sets, the current one among them, stay and move on.
+void TestConfDialog::viderLaListe()
+{
+    clique("pushButton_viderTLE");  // nothing loaded yet: nothing to do
+    QVERIFY(fenetre->listeTLE.isEmpty());
+    chargeTrois();
+    selectionne("listView_AddSats", {0, 2});
+    clique("pushButton_AddSatsfromTle");
+    selectionne("listView_selSats", {1});
+    clique("pushButton_selSatcou");
+    QCOMPARE(fenetre->satCourant, 1);
+    const QList<SatGeo *> satellites = fenetre->satellites;
+    selectionne("listView_AddSats", {1});
+
+    clique("pushButton_viderTLE");
+    QVERIFY(fenetre->listeTLE.isEmpty());
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList());
+    QVERIFY(controle<QListView>("listView_AddSats")->selectionModel()->selectedIndexes().isEmpty());
+    clique("pushButton_AddSatsfromTle");
+    QCOMPARE(fenetre->satellites, satellites);
+    QCOMPARE(nomsSatellites(), QStringList({"ESSAI A", "ESSAI C", "Bidon"}));
+    QCOMPARE(fenetre->satCourant, 1);
+    fenetre->setDrawSatellites(true, 2);
+    fenetre->majSceneSlot(4);
+    for (const SatGeo *s : fenetre->satellites)
+        QCOMPARE(s->dateEtat, fenetre->tAffiche);
+    QVERIFY(boites.isEmpty());
+
+    chargeTrois();
+    QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
 }
 
 // A file that cannot be opened is reported by the reader; the lists stay as they were.
@@ -259,16 +347,30 @@ void TestConfDialog::fichierTLESansJeuValideRefuse_data()
         trois = f.readAll();
     }
     QByteArray binaire;
-    for (int k = 0; k < 4096; ++k)
-        binaire += char((k * 37 + 11) % 256);
+    {
+        QFile f(donnee("binaire.bin"));
+        f.open(QIODevice::ReadOnly);
+        binaire = f.readAll();
+    }
     QTest::newRow("vide") << QByteArray() << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (fichier vide).");
     QTest::newRow("texte quelconque")
         << QByteArray("Liste de courses\npain\nlait\noeufs\n")
-        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide, 1 jeu(x) refusé(s).\nPremier motif : "
-                             "jeu « Liste de courses » : ligne d'éléments de moins de 69 caractères.");
-    QTest::newRow("binaire") << binaire << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide");
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : "
+                             "« Liste de courses »).");
+    // the first line quoted: printable characters only, 40 at most, and its number
+    QTest::newRow("binaire") << binaire
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : "
+                             "« ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A')) + QString::fromUtf8("… »).");
+    QTest::newRow("blancs puis binaire") << QByteArray("\n  \r\n") + binaire
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 3 : "
+                             "« ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A')) + QString::fromUtf8("… »).");
+    // markup in the file shows as written
+    QTest::newRow("balises") << QByteArray("Satellites <b>gras</b> &lt;\n")
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : "
+                             "« Satellites <b>gras</b> &lt; »).");
     QTest::newRow("une ligne de 3 Mo") << QByteArray(3 << 20, 'x')
-        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (moins de trois lignes : aucun jeu complet).");
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : « ")
+               + QString(39, QLatin1Char('x')) + QString::fromUtf8("… »).");
     // the three sets with a wrong checksum each: the first one is named
     QByteArray faux = trois;
     faux.replace("0001234 077.0000 283.0000 14.20000000012347", "0001234 077.0000 283.0000 14.20000000012348");
@@ -277,7 +379,7 @@ void TestConfDialog::fichierTLESansJeuValideRefuse_data()
     faux.replace("U 26003A", "S 26003A");
     QTest::newRow("trois jeux refusés")
         << faux << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide, 3 jeu(x) refusé(s).\n"
-                                     "Premier motif : jeu « ESSAI A » : somme de contrôle fausse.");
+                                     "Premier motif : jeu « ESSAI A » (ligne 1) : somme de contrôle fausse.");
 }
 
 void TestConfDialog::fichierTLESansJeuValideRefuse()
@@ -296,9 +398,32 @@ void TestConfDialog::fichierTLESansJeuValideRefuse()
     QCOMPARE(boites.size(), 1);
     QCOMPARE(boites.first().first, QStringLiteral("AJOUT TLE"));
     QVERIFY2(boites.first().second.startsWith(motif.arg(chemin)), qPrintable(boites.first().second));
+    for (const QChar c : boites.first().second)
+        QVERIFY2(c.isPrint() || c == QLatin1Char('\n'), qPrintable(boites.first().second));
+    QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
     QVERIFY(titresRapports.isEmpty());
     QCOMPARE(fenetre->listeTLE, avant);
     QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
+}
+
+// The program's reporter shows a refusal as written: a file named "<b>meteo.json" is not
+// taken for markup.
+void TestConfDialog::rapportEnTexteBrut()
+{
+    QTemporaryDir rep;
+    const QString chemin = rep.filePath(QStringLiteral("<b>meteo.json"));
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\"station\": \"Brest\"}");
+    f.close();
+    installeRapporteurGui();
+    choisitFichier("pushButton_addTLE", chemin);
+    installeRapporteur(rapporteurTest);
+    QCOMPARE(boites.size(), 1);
+    QCOMPARE(boites.first().first, QStringLiteral("AJOUT TLE"));
+    QVERIFY2(boites.first().second.startsWith(QStringLiteral("Fichier %1 : ").arg(chemin)), qPrintable(boites.first().second));
+    QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
+    QVERIFY(fenetre->listeTLE.isEmpty());
 }
 
 // Names written in Latin-1 (not UTF-8) show their accents, in both lists.
@@ -322,21 +447,22 @@ void TestConfDialog::nomsLatin1()
     QCOMPARE(lignesVue("listView_selSats"), QStringList({ete, "Bidon"}));
 }
 
-// Sets A then B become [B, A, earlier satellites]; an orbit file's satellite goes to the end.
+// Sets C then A, clicked in that order, become [A, C, earlier satellites]: the file's order;
+// an orbit file's satellite goes to the end.
 void TestConfDialog::ordreDesSatellitesAjoutes()
 {
     chargeTrois();
-    selectionne("listView_AddSats", {0, 1});
+    selectionne("listView_AddSats", {2, 0});
     const QModelIndexList rapportees = controle<QListView>("listView_AddSats")->selectionModel()->selectedIndexes();
     QCOMPARE(rapportees.size(), 2);
-    QCOMPARE(rapportees.first().row(), 0);  // the selection reports A first
+    QCOMPARE(rapportees.first().row(), 2);  // the selection reports C first
     clique("pushButton_AddSatsfromTle");
-    QCOMPARE(nomsSatellites(), QStringList({"ESSAI B", "ESSAI A", "Bidon"}));
+    QCOMPARE(nomsSatellites(), QStringList({"ESSAI A", "ESSAI C", "Bidon"}));
     QCOMPARE(lignesVue("listView_selSats"), nomsSatellites());
     QCOMPARE(fenetre->satCourant, 2);  // still the sample satellite
     choisitFichier("pushButton_addSatFile", donnee("sat_une_ligne.dat"));
     QCOMPARE(titresFichier.last(), QStringLiteral("Fichier Satellite ?"));
-    QCOMPARE(nomsSatellites(), QStringList({"ESSAI B", "ESSAI A", "Bidon", "Molnia-essai"}));
+    QCOMPARE(nomsSatellites(), QStringList({"ESSAI A", "ESSAI C", "Bidon", "Molnia-essai"}));
     QCOMPARE(lignesVue("listView_selSats"), nomsSatellites());
     QVERIFY(boites.isEmpty());
 }
@@ -411,7 +537,7 @@ void TestConfDialog::oterDesSatellites()
     QCOMPARE(fenetre->satCourant, 0);
     selectionne("listView_selSats", {1});
     clique("pusButton_OterSats");
-    QCOMPARE(nomsSatellites(), QStringList({"ESSAI B", "Bidon"}));
+    QCOMPARE(nomsSatellites(), QStringList({"ESSAI A", "Bidon"}));
     QCOMPARE(lignesVue("listView_selSats"), nomsSatellites());
 }
 

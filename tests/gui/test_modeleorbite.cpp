@@ -137,21 +137,29 @@ void TestModeleOrbite::reglageEtAide()
         dialogue->grab().save(qEnvironmentVariable("CAELORA_CAPTURE"));
 }
 
-// Every form through the button, whatever the extension among the accepted ones; each set
-// listed with its number in the published form.
+// Every form through the button, whatever the file's name; each set listed with its number
+// in the published form. The same sets in another form (same numbers, same epochs) take the
+// place of those listed.
 void TestModeleOrbite::fichiersModernes()
 {
     QTemporaryDir rep;
     charge(copie(rep, "sgp4/alpha5.tle", "alpha5.tle"));
+    const QList<TwoLE *> deuxLignes = fenetre->listeTLE;
     charge(copie(rep, "sgp4/omm_sample.json", "omm.json"));
     charge(copie(rep, "sgp4/sample_omm.csv", "vanguard.csv"));
     charge(copie(rep, "sgp4/sample_omm.xml", "vanguard.XML"));
+    const QString remplaces = QString::fromUtf8("\n%1 TLE déjà listée(s) remplacée(s) par celle(s) du fichier, de même "
+                                                "numéro de catalogue et d'époque égale ou plus récente.");
     QCOMPARE(boites, QList<Boite>({Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 3 tle en tout.")),
-                                   Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 6 tle en tout.")),
-                                   Boite("AJOUT TLEs", QString::fromUtf8("1 TLE ajoutées, soit 7 tle en tout.")),
-                                   Boite("AJOUT TLEs", QString::fromUtf8("1 TLE ajoutées, soit 8 tle en tout."))}));
-    const QStringList trois{"CAELORA TEST 1 (A0001)", "CAELORA TEST 2 (T0000)", "CAELORA TEST 3 (Z9999)"};
-    const QStringList attendus = trois + trois + QStringList{"VANGUARD 1 (00005)", "VANGUARD 1 (00005)"};
+                                   Boite("AJOUT TLEs", QString::fromUtf8("0 TLE ajoutées, soit 3 tle en tout.")
+                                                           + remplaces.arg(3)),
+                                   Boite("AJOUT TLEs", QString::fromUtf8("1 TLE ajoutées, soit 4 tle en tout.")),
+                                   Boite("AJOUT TLEs", QString::fromUtf8("0 TLE ajoutées, soit 4 tle en tout.")
+                                                           + remplaces.arg(1))}));
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(fenetre->listeTLE[k] != deuxLignes[k]);  // the records read from JSON
+    const QStringList attendus{"CAELORA TEST 1 (A0001)", "CAELORA TEST 2 (T0000)", "CAELORA TEST 3 (Z9999)",
+                               "VANGUARD 1 (00005)"};
     QCOMPARE(lignesVue("listView_AddSats"), attendus);
     QVERIFY(titresRapports.isEmpty());
     if (!qEnvironmentVariableIsEmpty("CAELORA_CAPTURE"))

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -67,12 +68,25 @@ QByteArray corrompt(const QByteArray &valide, QRandomGenerator &hasard)
     return f;
 }
 
+// An element set of the list: its name's bytes, catalogue number and epoch.
+struct JeuVu {
+    QByteArray nom;
+    int numero = 0;
+    int annee = 0;
+    double jour = 0;
+    bool operator==(const JeuVu &o) const
+    {
+        return nom == o.nom && numero == o.numero && annee == o.annee && jour == o.jour;
+    }
+    bool pasPlusAncienQue(const JeuVu &o) const { return annee != o.annee ? annee > o.annee : jour >= o.jour; }
+};
+
 // Everything a user sees of the set-up.
 struct Etat {
     QByteArray reglages;   // schedule, observer, sky and Earth view settings, as a scenario
     QStringList satellites;
     int satCourant = 0;
-    QStringList jeux;
+    QList<JeuVu> jeux;
     bool operator==(const Etat &o) const
     {
         return reglages == o.reglages && satellites == o.satellites && satCourant == o.satCourant && jeux == o.jeux;
@@ -101,7 +115,7 @@ class TestRefusSansEffet : public QObject
                                 .arg(s->t0, 0, 'g', 17);
         e.satCourant = fenetre->satCourant;
         for (const TwoLE *j : fenetre->listeTLE)
-            e.jeux << QString::fromUtf8(QByteArray(j->nom, int(sizeof j->nom)).toHex());
+            e.jeux << JeuVu{QByteArray(j->nom, int(sizeof j->nom)), j->numCatalogue, j->anneeEpoque, j->jourAnnee};
         return e;
     }
     QPushButton *bouton(const char *nom)
@@ -188,8 +202,9 @@ private slots:
     void scenariosCorrompus();
 };
 
-// An element-set file: refused, it changes nothing; read, it only appends sets, and the
-// satellites made of them are all added, each with a real state, or none.
+// An element-set file: refused, it changes nothing; read, each of its sets takes the place of
+// the listed set of its catalogue number unless it is older, or is appended, and the
+// satellites made of the appended sets are all added, each with a real state, or none.
 void TestRefusSansEffet::fichiersTLECorrompus()
 {
     QFile f(donnee("tle_trois.txt"));
@@ -203,7 +218,16 @@ void TestRefusSansEffet::fichiersTLECorrompus()
         choisit("pushButton_addTLE", ecrit(QStringLiteral("essai.tle"), corrompu));
         Etat apres = etat();
         const int ajoutes = apres.jeux.size() - avant.jeux.size();
-        QVERIFY2(ajoutes >= 0 && apres.jeux.mid(0, avant.jeux.size()) == avant.jeux, qPrintable(corrompu.toHex()));
+        QVERIFY2(ajoutes >= 0, qPrintable(corrompu.toHex()));
+        QSet<int> numeros;
+        for (int k = 0; k < apres.jeux.size(); ++k) {
+            const JeuVu &j = apres.jeux[k];
+            QVERIFY2(!numeros.contains(j.numero), qPrintable(corrompu.toHex()));
+            numeros.insert(j.numero);
+            if (k < avant.jeux.size())
+                QVERIFY2(j == avant.jeux[k] || (j.numero == avant.jeux[k].numero && j.pasPlusAncienQue(avant.jeux[k])),
+                         qPrintable(corrompu.toHex()));
+        }
         apres.jeux = avant.jeux;
         QVERIFY2(apres == avant, qPrintable(corrompu.toHex()));
         if (ajoutes == 0)
