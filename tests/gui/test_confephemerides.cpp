@@ -99,7 +99,7 @@ void TestConfEphemerides::choixAuDemarrage()
     QVERIFY(etiquette);
     QCOMPARE(etiquette->text(), QStringLiteral("Éphémérides"));
     QCOMPARE(liste->count(), 2);
-    QCOMPARE(liste->itemText(0), QStringLiteral("Modèle du document"));
+    QCOMPARE(liste->itemText(0), QStringLiteral("Éléments moyens"));
     QCOMPARE(liste->itemText(1), QStringLiteral("Précises (VSOP87)"));
     QCOMPARE(liste->currentIndex(), 0);
     QVERIFY(modeleEphemerides == ModeleEphemerides::ElementsMoyens);

@@ -127,7 +127,7 @@ void TestModeleOrbite::reglageEtAide()
     QCOMPARE(controle<QLabel>("label_modeleOrbite")->text(), QStringLiteral("Modèle d'orbite"));
     auto *c = controle<QComboBox>("comboBox_modeleOrbite");
     QCOMPARE(c->count(), 2);
-    QCOMPARE(c->itemText(0), QStringLiteral("Képler + J2 (document)"));
+    QCOMPARE(c->itemText(0), QStringLiteral("Képler + J2"));
     QCOMPARE(c->itemText(1), QStringLiteral("SGP4/SDP4"));
     QCOMPARE(c->currentIndex(), 0);
     QVERIFY(c->isVisible());
