@@ -10,6 +10,7 @@
 #include "sat/twole.h"
 #include "sky/confdialog.h"
 #include "essai_ihm.h"
+#include "instant_essai.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +112,7 @@ class TestConfDialog : public QObject
 private slots:
     void initTestCase()
     {
+        fixeInstantEssai();
         // A French desktop: positions are still typed and shown with a point.
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         installeRapporteur(rapporteurTest);
@@ -356,21 +358,21 @@ void TestConfDialog::fichierTLESansJeuValideRefuse_data()
     QTest::newRow("texte quelconque")
         << QByteArray("Liste de courses\npain\nlait\noeufs\n")
         << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : "
-                             "« Liste de courses »).");
+                             "« Liste de courses »).");
     // the first line quoted: printable characters only, 40 at most, and its number
     QTest::newRow("binaire") << binaire
         << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : "
-                             "« ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A')) + QString::fromUtf8("… »).");
+                             "« ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A')) + QString::fromUtf8("… »).");
     QTest::newRow("blancs puis binaire") << QByteArray("\n  \r\n") + binaire
         << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 3 : "
-                             "« ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A')) + QString::fromUtf8("… »).");
+                             "« ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A')) + QString::fromUtf8("… »).");
     // markup in the file shows as written
     QTest::newRow("balises") << QByteArray("Satellites <b>gras</b> &lt;\n")
         << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : "
-                             "« Satellites <b>gras</b> &lt; »).");
+                             "« Satellites <b>gras</b> &lt; »).");
     QTest::newRow("une ligne de 3 Mo") << QByteArray(3 << 20, 'x')
-        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : « ")
-               + QString(39, QLatin1Char('x')) + QString::fromUtf8("… »).");
+        << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments (aucune ligne d'éléments ; ligne 1 : « ")
+               + QString(39, QLatin1Char('x')) + QString::fromUtf8("… »).");
     // the three sets with a wrong checksum each: the first one is named
     QByteArray faux = trois;
     faux.replace("0001234 077.0000 283.0000 14.20000000012347", "0001234 077.0000 283.0000 14.20000000012348");
@@ -379,7 +381,7 @@ void TestConfDialog::fichierTLESansJeuValideRefuse_data()
     faux.replace("U 26003A", "S 26003A");
     QTest::newRow("trois jeux refusés")
         << faux << QString::fromUtf8("Fichier %1 refusé : aucun jeu d'éléments valide, 3 jeu(x) refusé(s).\n"
-                                     "Premier motif : jeu « ESSAI A » (ligne 1) : somme de contrôle fausse.");
+                                     "Premier motif : jeu « ESSAI A » (ligne 1) : somme de contrôle fausse.");
 }
 
 void TestConfDialog::fichierTLESansJeuValideRefuse()
@@ -490,7 +492,7 @@ void TestConfDialog::fichierOrbite_data()
                                   << QStringList();
     QTest::newRow("cle mal ecrite") << donnee("sat_cle3_mal_ecrite.dat") << QStringList{"Bidon"}
         << QStringList{"ERREUR SATELLITE", QString::fromUtf8(
-               "Fichier d'orbite %1 refusé : entrée 3, clé « inclinason_dg » trouvée à la place de « inclinaison_dg »."
+               "Fichier d'orbite %1 refusé : entrée 3, clé « inclinason_dg » trouvée à la place de « inclinaison_dg »."
            )};
     QTest::newRow("excentricite 1.2") << donnee("sat_excentricite_1_2.dat") << QStringList{"Bidon"}
         << QStringList{"ERREUR SATELLITE", QString::fromUtf8(
