@@ -197,7 +197,7 @@ QString lanceLecteur(const QString &video)
         return QStringLiteral("le lecteur ffplay est introuvable dans le path.");
     // (the player's outcome is not followed: it is closed by the user, whenever)
     if (!QProcess::startDetached(ffplay, {video}))
-        return QStringLiteral("le lecteur « %1 » n'a pas pu être lancé.")
+        return QStringLiteral("le lecteur « %1 » n'a pas pu être lancé.")
             .arg(QDir::toNativeSeparators(ffplay));
     return QString();
 }

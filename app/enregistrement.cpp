@@ -26,8 +26,8 @@ constexpr int CAPACITE_FILE_IMAGES = 8;
 
 const char *const TEXTE_AUCUNE_VUE =
     "Rien ne serait enregistré : aucune vue n'est affichée.\n"
-    "Ouvrez d'abord la vue à enregistrer (menu contextuel « Affichage ciel étoilé » ou "
-    "« Affichage Terre »), puis cliquez à nouveau sur REC.";
+    "Ouvrez d'abord la vue à enregistrer (menu contextuel « Affichage ciel étoilé » ou "
+    "« Affichage Terre »), puis cliquez à nouveau sur REC.";
 
 const char *const TEXTE_AUCUNE_IMAGE =
     "Aucune image n'a été enregistrée : il n'y a pas de vidéo à faire.";
@@ -183,9 +183,9 @@ int Caelora::choisitVues()
     if (!uneAffichee && !cachees.isEmpty()) {
         d.message(QMessageBox::Warning, QStringLiteral("Caelora"),
                   cachees.size() == 1
-                      ? QStringLiteral("Rien ne serait enregistré : la vue choisie, « %1 », "
+                      ? QStringLiteral("Rien ne serait enregistré : la vue choisie, « %1 », "
                                        "n'est pas affichée.\nOuvrez-la d'abord (menu contextuel "
-                                       "« %2 »), puis cliquez à nouveau sur REC.")
+                                       "« %2 »), puis cliquez à nouveau sur REC.")
                             .arg(cachees[0]->nom, cachees[0]->menu)
                       : QString::fromUtf8(TEXTE_AUCUNE_VUE),
                   QString());
@@ -277,7 +277,7 @@ void Caelora::arreteEnregistrement()
                 continue;
             if (!(avecImages & v.bit)) {
                 d.message(QMessageBox::Information, QStringLiteral("Caelora"),
-                          QStringLiteral("Aucune image n'a été enregistrée pour « %1 » : "
+                          QStringLiteral("Aucune image n'a été enregistrée pour « %1 » : "
                                          "la vidéo %2 n'est pas faite.")
                               .arg(v.nom, v.nomVideo),
                           QString());
@@ -311,7 +311,7 @@ bool Caelora::assembleVideo(const VueEnregistree &vue, int indice)
         const QString raison = d.lecteur(video);
         if (!raison.isEmpty())
             d.message(QMessageBox::Warning, QStringLiteral("Caelora"),
-                      QStringLiteral("Impossible de lire la vidéo « %1 » : %2")
+                      QStringLiteral("Impossible de lire la vidéo « %1 » : %2")
                           .arg(QDir::toNativeSeparators(video), raison),
                       QString());
     }

@@ -48,8 +48,8 @@ const char *const TEXTE_AIDE_LOT =
     "\n"
     "Options :\n"
     "  --scenario FICHIER  scénario à rendre\n"
-    "  --ciel RÉP          images de la vue « Ciel étoilé » dans RÉP (créé au besoin)\n"
-    "  --terre RÉP         images de la « Vue 3D voisinage Terre » dans RÉP (créé au besoin)\n"
+    "  --ciel RÉP          images de la vue « Ciel étoilé » dans RÉP (créé au besoin)\n"
+    "  --terre RÉP         images de la « Vue 3D voisinage Terre » dans RÉP (créé au besoin)\n"
     "  --taille LxH        taille des deux vues en pixels (par défaut 720x500 pour le ciel,\n"
     "                      720x720 pour la Terre)\n"
     "  --pas N0:N1         premier et dernier pas de l'horaire à rendre, inclus\n"
@@ -267,7 +267,7 @@ int analyseArgumentsLot(const QStringList &arguments, OptionsLot *options)
         const int l = m.hasMatch() ? m.captured(1).toInt() : 0;
         const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
         if (l < COTE_MIN || h < COTE_MIN || l > COTE_MAX || h > COTE_MAX) {
-            erreur(QStringLiteral("taille refusée : « %1 » (attendu LxH, de %2 à %3 pixels, "
+            erreur(QStringLiteral("taille refusée : « %1 » (attendu LxH, de %2 à %3 pixels, "
                                   "par exemple 1280x720)")
                        .arg(p.value(taille))
                        .arg(COTE_MIN)
@@ -280,7 +280,7 @@ int analyseArgumentsLot(const QStringList &arguments, OptionsLot *options)
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^(\\d{1,9}):(\\d{1,9})$")).match(p.value(pas));
         if (!m.hasMatch() || m.captured(1).toInt() > m.captured(2).toInt()) {
-            erreur(QStringLiteral("pas refusés : « %1 » (attendu N0:N1, premier et dernier pas, "
+            erreur(QStringLiteral("pas refusés : « %1 » (attendu N0:N1, premier et dernier pas, "
                                   "N0 ≤ N1, par exemple 0:99)")
                        .arg(p.value(pas)));
             return SortieLigneCommande;

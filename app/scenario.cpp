@@ -302,7 +302,7 @@ QString valeurMontree(const QByteArray &valeur)
     }
     if (points.size() > VALEUR_MONTREE_MAX)
         texte += QStringLiteral("…");
-    return QStringLiteral("« ") + texte + QStringLiteral(" »");
+    return QStringLiteral("« ") + texte + QStringLiteral(" »");
 }
 
 // Stores the value v (file units) of key k in r.
@@ -556,8 +556,8 @@ bool lisScenario(QIODevice &source, ReglagesScenario &r, RefusScenario *refus)
 QString texteRefusScenario(const RefusScenario &refus, const QString &fichier)
 {
     if (refus.cle.isEmpty())
-        return QStringLiteral("Erreur lecture scénario « ") + QDir::toNativeSeparators(fichier)
-               + QStringLiteral(" » : ") + refus.detail;
+        return QStringLiteral("Erreur lecture scénario « ") + QDir::toNativeSeparators(fichier)
+               + QStringLiteral(" » : ") + refus.detail;
     return QStringLiteral("Erreur lecture variable ") + refus.cle + QStringLiteral(" : ") + refus.detail;
 }
 

@@ -84,7 +84,7 @@ struct RefusScenario {
 bool lisScenario(QIODevice &source, ReglagesScenario &r, RefusScenario *refus = nullptr);
 
 // The diagnostic line of a refusal: "Erreur lecture variable " followed by the key and the
-// detail, or, when no key was recognised, "Erreur lecture scénario « fichier » : " and the
+// detail, or, when no key was recognised, "Erreur lecture scénario « fichier » : " and the
 // detail.
 QString texteRefusScenario(const RefusScenario &refus, const QString &fichier);
 

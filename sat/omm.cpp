@@ -167,7 +167,7 @@ TwoLE *enJeu(const Enregistrement &e, int rang, QString &raison)
         }
     }
     auto refuse = [&](const char *cle, const QString &pourquoi) {
-        raison = QStringLiteral("%1 : champ %2 %3 (« %4 »)")
+        raison = QStringLiteral("%1 : champ %2 %3 (« %4 »)")
                      .arg(qui, QLatin1String(cle), pourquoi, extraitLisible(e.value(QLatin1String(cle)).toUtf8()));
         return nullptr;
     };

@@ -330,12 +330,12 @@ int SatGeo::lireFichier(const char *chemin)
         QString raison;
         const QString cle = QString::fromLatin1(cles[entree]);
         if (!jetonSuivant(texte, pos, jeton))
-            raison = QStringLiteral("la clé « %1 » manque").arg(cle);
+            raison = QStringLiteral("la clé « %1 » manque").arg(cle);
         else if (jeton != cles[entree])
-            raison = QStringLiteral("clé « %1 » trouvée à la place de « %2 »")
+            raison = QStringLiteral("clé « %1 » trouvée à la place de « %2 »")
                          .arg(nomEnTexte(jeton.left(NOM_MAX).constData()), cle);
         else if (!jetonSuivant(texte, pos, jeton))
-            raison = QStringLiteral("la valeur de « %1 » manque").arg(cle);
+            raison = QStringLiteral("la valeur de « %1 » manque").arg(cle);
         else if (entree == 0 && jeton.size() > NOM_MAX)
             raison = QStringLiteral("nom de plus de %1 caractères").arg(NOM_MAX);
         else if (entree == 0 && jeton.contains('\0'))
@@ -343,7 +343,7 @@ int SatGeo::lireFichier(const char *chemin)
         else if (entree == 0)
             nomLu = jeton;
         else if (!jetonNombre(jeton, valeurs[entree]))
-            raison = QStringLiteral("valeur « %1 » de « %2 » illisible")
+            raison = QStringLiteral("valeur « %1 » de « %2 » illisible")
                          .arg(nomEnTexte(jeton.left(NOM_MAX).constData()), cle);
         if (!raison.isEmpty()) {
             std::fprintf(stderr, "Erreur de lecture données fichier %s, ligne %d\n", chemin, entree + 1);

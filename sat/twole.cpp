@@ -390,10 +390,10 @@ private:
     int numeroAvance = 0;
 };
 
-// "jeu « name » (ligne n)", the start of every refusal of a set.
+// "jeu « name » (ligne n)", the start of every refusal of a set.
 QString jeuEnTexte(const Groupe &g)
 {
-    return QStringLiteral("jeu « %1 » (ligne %2)").arg(extraitLisible(g.nom)).arg(g.numeroLigne);
+    return QStringLiteral("jeu « %1 » (ligne %2)").arg(extraitLisible(g.nom)).arg(g.numeroLigne);
 }
 
 // Checks a complete set and reports a refused one on stderr; true when it is valid. The
@@ -550,7 +550,7 @@ int lireFichierTLE(const char *chemin, QList<TwoLE *> &liste, BilanTLE *bilan)
         lu.premiereRaison = fichier.size() == 0 ? QStringLiteral("fichier vide")
                             : parcours.numeroPremiere == 0
                                 ? QStringLiteral("que des lignes blanches")
-                                : QStringLiteral("aucune ligne d'éléments ; ligne %1 : « %2 »")
+                                : QStringLiteral("aucune ligne d'éléments ; ligne %1 : « %2 »")
                                       .arg(parcours.numeroPremiere)
                                       .arg(extraitLisible(parcours.premiereLigne));
     liste.append(nouveaux);

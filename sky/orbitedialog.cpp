@@ -193,9 +193,9 @@ void OrbiteDialog::concoit(bool ajouter)
         if (ajouter) {
             mainWindow->satellites.append(satellite.release());
             confDialog->refreshSatList();
-            ui->label_message->setText(QStringLiteral("Satellite « %1 » ajouté à la liste.").arg(nomTexte));
+            ui->label_message->setText(QStringLiteral("Satellite « %1 » ajouté à la liste.").arg(nomTexte));
         } else {
-            ui->label_message->setText(QStringLiteral("Aperçu de « %1 » : satellite pas encore ajouté.").arg(nomTexte));
+            ui->label_message->setText(QStringLiteral("Aperçu de « %1 » : satellite pas encore ajouté.").arg(nomTexte));
         }
     }
     mainWindow->calculeScene(mainWindow->tCourant);

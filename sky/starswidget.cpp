@@ -221,7 +221,7 @@ void StarsWidget::grabImageSlot()
     QString raison;
     switch (ecrivain.error()) {
     case QImageWriter::UnsupportedFormatError:
-        raison = tr("format d'image « %1 » inconnu (choisir par exemple .jpg ou .png)")
+        raison = tr("format d'image « %1 » inconnu (choisir par exemple .jpg ou .png)")
                      .arg(QFileInfo(nom).suffix());
         break;
     case QImageWriter::DeviceError:

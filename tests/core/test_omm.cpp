@@ -349,15 +349,15 @@ void TestOMM::enregistrementRefuseAvecSaRaison_data()
     QTest::newRow("json infini") << jsonModifie("MEAN_MOTION", "\"inf\"") << int(FORMAT_OMM_JSON)
                                  << "champ MEAN_MOTION non numérique";
     QTest::newRow("json nombre au-dela d'un double") << jsonModifie("MEAN_MOTION", "1e400") << int(FORMAT_OMM_JSON)
-                                                    << "champ MEAN_MOTION non numérique (« 1e400 »)";
+                                                    << "champ MEAN_MOTION non numérique (« 1e400 »)";
     // a value quoted in the refusal: printable characters only, 40 at most
     QTest::newRow("json valeur avec controles")
         << jsonModifie("MEAN_MOTION", "\"\\u001b[31mX\\u202eY\"") << int(FORMAT_OMM_JSON)
-        << "champ MEAN_MOTION non numérique (« ?[31mX?Y »)";
+        << "champ MEAN_MOTION non numérique (« ?[31mX?Y »)";
     QTest::newRow("json valeur longue") << jsonModifie("MEAN_MOTION", "\"" + QByteArray(60, 'x') + "\"")
         << int(FORMAT_OMM_JSON)
-        << QString::fromUtf8("champ MEAN_MOTION non numérique (« ") + QString(39, QLatin1Char('x'))
-               + QString::fromUtf8("… »)");
+        << QString::fromUtf8("champ MEAN_MOTION non numérique (« ") + QString(39, QLatin1Char('x'))
+               + QString::fromUtf8("… »)");
     QTest::newRow("json nom avec controle")
         << jsonModifie("OBJECT_NAME", "\"\\u0007SAT\", \"MEAN_MOTION\": \"?\"") << int(FORMAT_OMM_JSON)
         << "enregistrement 1 (?SAT) : clé MEAN_MOTION donnée deux fois";

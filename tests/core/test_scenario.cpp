@@ -287,57 +287,57 @@ void TestScenario::refus_data()
     QTest::addColumn<QString>("detail");
 
     const QString nombreLatitude = "attendu un nombre de [-90, 90]";
-    QTest::newRow("latitude 91") << QByteArray("latitude = 91\n") << "latitude" << "« 91 » hors de [-90, 90]";
+    QTest::newRow("latitude 91") << QByteArray("latitude = 91\n") << "latitude" << "« 91 » hors de [-90, 90]";
     QTest::newRow("virgule décimale")
         << QByteArray("scenar = 1\nlatitude = 48,85\n") << "latitude"
-        << "« 48,85 » n'est pas un nombre, " + nombreLatitude + " (le séparateur décimal est le point)";
+        << "« 48,85 » n'est pas un nombre, " + nombreLatitude + " (le séparateur décimal est le point)";
     QTest::newRow("lettres après le nombre")
-        << QByteArray("magmin = 12abc\n") << "magmin" << "« 12abc » n'est pas un nombre, attendu un nombre de [0, 8]";
+        << QByteArray("magmin = 12abc\n") << "magmin" << "« 12abc » n'est pas un nombre, attendu un nombre de [0, 8]";
     QTest::newRow("deux nombres") << QByteArray("accel = 2000 1500 #c\n") << "accel"
-                                  << "« 2000 1500 » n'est pas un nombre, attendu un nombre";
+                                  << "« 2000 1500 » n'est pas un nombre, attendu un nombre";
     QTest::newRow("degrés écrits") << QByteArray("sitVisee = 45°\n") << "sitVisee"
-                                   << "« 45° » n'est pas un nombre, attendu un nombre de [0, 90]";
+                                   << "« 45° » n'est pas un nombre, attendu un nombre de [0, 90]";
     QTest::newRow("latitude infinie") << QByteArray("latitude = -1e999\n") << "latitude"
-                                      << "« -1e999 » hors de [-90, 90]";
+                                      << "« -1e999 » hors de [-90, 90]";
     QTest::newRow("inf") << QByteArray("decalage = inf\n") << "decalage"
-                         << "« inf » n'est pas un nombre, attendu un nombre";
+                         << "« inf » n'est pas un nombre, attendu un nombre";
     // the general configuration's precision goes from 1e-6 to 1e-3 rad; 0 recomputes everything
-    QTest::newRow("precision 10") << QByteArray("precision = 10\n") << "precision" << "« 10 » hors de [0, 0.001]";
+    QTest::newRow("precision 10") << QByteArray("precision = 10\n") << "precision" << "« 10 » hors de [0, 0.001]";
     QTest::newRow("precision 0.0011") << QByteArray("precision = 0.0011\n") << "precision"
-                                      << "« 0.0011 » hors de [0, 0.001]";
+                                      << "« 0.0011 » hors de [0, 0.001]";
     QTest::newRow("precision négative") << QByteArray("precision = -1e-6\n") << "precision"
-                                        << "« -1e-6 » hors de [0, 0.001]";
+                                        << "« -1e-6 » hors de [0, 0.001]";
     QTest::newRow("precision non numérique") << QByteArray("precision = abc\n") << "precision"
-                                             << "« abc » n'est pas un nombre, attendu un nombre de [0, 0.001]";
+                                             << "« abc » n'est pas un nombre, attendu un nombre de [0, 0.001]";
     QTest::newRow("clarte 1.5") << QByteArray("clarte = 1.5\n") << "clarte"
-                                << "« 1.5 » n'est pas un entier, attendu un entier de [0, 2]";
-    QTest::newRow("clarte 3") << QByteArray("clarte = 3\n") << "clarte" << "« 3 » hors de [0, 2]";
+                                << "« 1.5 » n'est pas un entier, attendu un entier de [0, 2]";
+    QTest::newRow("clarte 3") << QByteArray("clarte = 3\n") << "clarte" << "« 3 » hors de [0, 2]";
     QTest::newRow("entier démesuré") << QByteArray("terrePDV = 99999999999\n") << "terrePDV"
-                                     << "« 99999999999 » hors de [0, 7]";
+                                     << "« 99999999999 » hors de [0, 7]";
     QTest::newRow("drapeau en mots") << QByteArray("drawLune = oui\n") << "drawLune"
-                                     << "« oui » n'est pas un entier, attendu un entier, 0 ou 1";
+                                     << "« oui » n'est pas un entier, attendu un entier, 0 ou 1";
     const QString date = " n'est pas une date, attendu 3 à 6 entiers : année mois jour [heures minutes secondes]";
-    QTest::newRow("date de deux champs") << QByteArray("tdeb = 2000 1 #c\n") << "tdeb" << "« 2000 1 »" + date;
-    QTest::newRow("date à tirets") << QByteArray("tdeb = 2000-01-01\n") << "tdeb" << "« 2000-01-01 »" + date;
+    QTest::newRow("date de deux champs") << QByteArray("tdeb = 2000 1 #c\n") << "tdeb" << "« 2000 1 »" + date;
+    QTest::newRow("date à tirets") << QByteArray("tdeb = 2000-01-01\n") << "tdeb" << "« 2000-01-01 »" + date;
     QTest::newRow("date de sept champs") << QByteArray("tfin = 2000 1 1 0 0 0 7\n") << "tfin"
-                                         << "« 2000 1 1 0 0 0 7 »" + date;
-    QTest::newRow("date décimale") << QByteArray("tfin = 2000 1 1.5\n") << "tfin" << "« 2000 1 1.5 »" + date;
+                                         << "« 2000 1 1 0 0 0 7 »" + date;
+    QTest::newRow("date décimale") << QByteArray("tfin = 2000 1 1.5\n") << "tfin" << "« 2000 1 1.5 »" + date;
     QTest::newRow("periode vide") << QByteArray("periode =\n") << "periode"
                                   << "valeur vide (lue 0) hors de [0.000001, +∞[";
     QTest::newRow("gain nul") << QByteArray("gainDist, gainAngle = 0\n") << "gainDist, gainAngle"
-                              << "« 0 » hors de [0.000001, +∞[";
+                              << "« 0 » hors de [0.000001, +∞[";
     QTest::newRow("sans valeur") << QByteArray("magmin\n") << "magmin" << "valeur absente, attendu un nombre de [0, 8]";
     // "accel = ", 239 digits, the point and six decimals fill the 254 characters of a piece
     QTest::newRow("trop de chiffres") << QByteArray("accel = 2e239\n") << "accel"
-                                      << "« 2e239 » trop grand, attendu un nombre d'au plus 239 chiffres avant le point";
+                                      << "« 2e239 » trop grand, attendu un nombre d'au plus 239 chiffres avant le point";
     QTest::newRow("trop grand négatif") << QByteArray("accel = -1e999\n") << "accel"
-                                        << "« -1e999 » trop grand, attendu un nombre d'au plus 238 chiffres avant le point";
+                                        << "« -1e999 » trop grand, attendu un nombre d'au plus 238 chiffres avant le point";
     QTest::newRow("valeur longue") << "kmulSL = 1" + QByteArray(99, 'x') + "\n" << "kmulSL"
-                                   << "« 1" + QString(39, 'x') + "… » n'est pas un nombre, attendu un nombre";
+                                   << "« 1" + QString(39, 'x') + "… » n'est pas un nombre, attendu un nombre";
     QTest::newRow("octets de contrôle et nul") << QByteArray("kmulSL = 1\x01\x7f" "2\0x\n", 16) << "kmulSL"
-                                               << "« 1??2?x » n'est pas un nombre, attendu un nombre";
+                                               << "« 1??2?x » n'est pas un nombre, attendu un nombre";
     QTest::newRow("latin-1") << QByteArray("kmulSL = d\xe9j\xe0\n") << "kmulSL"
-                             << "« déjà » n'est pas un nombre, attendu un nombre";
+                             << "« déjà » n'est pas un nombre, attendu un nombre";
 
     QTest::newRow("fichier vide") << QByteArray() << "" << "aucune clé reconnue";
     QTest::newRow("commentaires seuls") << QByteArray("# scénario\n\n   \n") << "" << "aucune clé reconnue";
@@ -563,9 +563,9 @@ void TestScenario::erreurSurLaSortieDiagnostic_data()
     QTest::addColumn<int>("etat");
     QTest::addColumn<QString>("ligne");  // "FICHIER" stands for the file's path
     QTest::newRow("latitude 91") << QByteArray("scenar = 1\nlatitude = 91\n") << int(LectureScenario::ValeurErronee)
-                                 << "Erreur lecture variable latitude : « 91 » hors de [-90, 90]";
+                                 << "Erreur lecture variable latitude : « 91 » hors de [-90, 90]";
     QTest::newRow("fichier vide") << QByteArray() << int(LectureScenario::AucuneCle)
-                                  << "Erreur lecture scénario « FICHIER » : aucune clé reconnue";
+                                  << "Erreur lecture scénario « FICHIER » : aucune clé reconnue";
 }
 
 void TestScenario::erreurSurLaSortieDiagnostic()

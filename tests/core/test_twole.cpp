@@ -247,21 +247,21 @@ void TestTwoLE::litUnFichier_data()
         << "tle_trois.txt" << QStringList{"ESSAI A", "ESSAI B", "ESSAI C"} << QStringList{} << 0 << QString();
     QTest::newRow("deuxieme jeu a somme fausse") << "tle_mauvais_deuxieme.txt"
         << QStringList{"ESSAI A", "ESSAI C"} << QStringList{"Erreur checksum TLE satellite ESSAI B"}
-        << 1 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : somme de contrôle fausse");
+        << 1 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : somme de contrôle fausse");
     QTest::newRow("sept lignes") << "tle_sept_lignes.txt" << QStringList{"ESSAI A", "ESSAI B"} << QStringList{}
         << 0 << QString();
     QTest::newRow("jeu classifie") << "tle_recherche.txt" << QStringList{"ESSAI B", "ESSAI A"}
         << QStringList{"Erreur codage TLE satellite essai a"}
-        << 1 << QString::fromUtf8("jeu « essai a » (ligne 4) : colonnes mal codées");
+        << 1 << QString::fromUtf8("jeu « essai a » (ligne 4) : colonnes mal codées");
     // the over-long line refuses its own set only: the following set is still read whole
     QTest::newRow("ligne trop longue") << "tle_ligne_longue.txt" << QStringList{"ESSAI A", "ESSAI C"}
         << QStringList{"Erreur codage TLE satellite ESSAI B"}
-        << 1 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : colonnes mal codées");
+        << 1 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : colonnes mal codées");
     // a 68-character line is refused; the short line after ESSAI C ends the reading and
     // counts as a refused set too
     QTest::newRow("ligne de 68 puis ligne courte") << "tle_ligne68.txt" << QStringList{"ESSAI A", "ESSAI C"}
         << QStringList{"Erreur codage TLE satellite ESSAI B"}
-        << 2 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : colonnes mal codées");
+        << 2 << QString::fromUtf8("jeu « ESSAI B » (ligne 4) : colonnes mal codées");
     // exponent notation in fixed-point columns: checksum and layout right, the set refused
     // (otherwise accepted with a derivative of 9e307, an epoch of 1e299 days or a mean
     // motion of 1e133 rev/day, and a NaN state or one at the Earth's centre a day later)
@@ -273,7 +273,7 @@ void TestTwoLE::litUnFichier_data()
     };
     for (const auto &cas : exposants)
         QTest::newRow(cas[1]) << cas[0] << QStringList{} << QStringList{"Erreur codage TLE satellite ESSAI A"}
-                              << 1 << QString::fromUtf8("jeu « ESSAI A » (ligne 1) : colonnes mal codées");
+                              << 1 << QString::fromUtf8("jeu « ESSAI A » (ligne 1) : colonnes mal codées");
     // sets without a name line are named by their catalogue number as written (Alpha-5 too);
     // both forms may be mixed, blank lines between sets are skipped
     QTest::newRow("deux lignes sans nom") << "tle_sans_noms.txt" << QStringList{"25544", "90003"}
@@ -283,14 +283,14 @@ void TestTwoLE::litUnFichier_data()
     // a line 1 without its line 2, a line 2 without its line 1: each refused, the rest read
     QTest::newRow("jeux incomplets") << "tle_incomplets.txt" << QStringList{"ESSAI B", "ESSAI C"}
         << QStringList{"Erreur TLE satellite ESSAI A : ligne 2 absente", "Erreur TLE satellite 90003 : ligne 1 absente"}
-        << 2 << QString::fromUtf8("jeu « ESSAI A » (ligne 1) : ligne 1 sans ligne 2");
+        << 2 << QString::fromUtf8("jeu « ESSAI A » (ligne 1) : ligne 1 sans ligne 2");
     // no element line at all: the first line quoted, printable characters only, 40 at most
     QTest::newRow("une ligne") << "sat_une_ligne.dat" << QStringList{} << QStringList{} << 0
-        << QString::fromUtf8("aucune ligne d'éléments ; ligne 1 : « nom Molnia-essai date_jours/J2000 -365.… »");
+        << QString::fromUtf8("aucune ligne d'éléments ; ligne 1 : « nom Molnia-essai date_jours/J2000 -365.… »");
     // NUL, control and escape bytes as "?", Latin-1 letters kept
     QTest::newRow("binaire") << "binaire.bin" << QStringList{} << QStringList{} << 0
-        << QString::fromUtf8("aucune ligne d'éléments ; ligne 1 : « ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A'))
-               + QString::fromUtf8("… »");
+        << QString::fromUtf8("aucune ligne d'éléments ; ligne 1 : « ??PK??????éÿ?[2J") + QString(23, QLatin1Char('A'))
+               + QString::fromUtf8("… »");
 }
 
 void TestTwoLE::litUnFichier()

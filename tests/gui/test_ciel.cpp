@@ -656,7 +656,7 @@ private slots:
         // A save that fails is reported with its reason.
         const QList<QPair<QString, QString>> echecs{
             {dir.filePath("absent/ciel.jpg"), QString::fromUtf8("le fichier ne peut pas être créé (dossier absent ou protégé en écriture)")},
-            {dir.filePath("ciel.xyz"), QString::fromUtf8("format d'image « xyz » inconnu (choisir par exemple .jpg ou .png)")}};
+            {dir.filePath("ciel.xyz"), QString::fromUtf8("format d'image « xyz » inconnu (choisir par exemple .jpg ou .png)")}};
         for (const auto &echec : echecs) {
             vue->demandeNomFichier = [&](QWidget *, const QString &, const QString &, const QString &) {
                 return echec.first;

@@ -72,16 +72,16 @@ const QString TITRE_REP_TERRE = QStringLiteral("Repertoire enregistrement scène
 const QString PROBLEME = QStringLiteral("Il y a eu un problème avec ffmpeg");
 const QString AUCUNE_VUE = QStringLiteral(
     "Rien ne serait enregistré : aucune vue n'est affichée.\n"
-    "Ouvrez d'abord la vue à enregistrer (menu contextuel « Affichage ciel étoilé » ou "
-    "« Affichage Terre »), puis cliquez à nouveau sur REC.");
+    "Ouvrez d'abord la vue à enregistrer (menu contextuel « Affichage ciel étoilé » ou "
+    "« Affichage Terre »), puis cliquez à nouveau sur REC.");
 const QString AUCUNE_IMAGE =
     QStringLiteral("Aucune image n'a été enregistrée : il n'y a pas de vidéo à faire.");
 
 // The refusal of a recording whose only chosen view is hidden.
 QString refusVueCachee(const QString &nom, const QString &menu)
 {
-    return QStringLiteral("Rien ne serait enregistré : la vue choisie, « %1 », n'est pas "
-                          "affichée.\nOuvrez-la d'abord (menu contextuel « %2 »), puis cliquez "
+    return QStringLiteral("Rien ne serait enregistré : la vue choisie, « %1 », n'est pas "
+                          "affichée.\nOuvrez-la d'abord (menu contextuel « %2 »), puis cliquez "
                           "à nouveau sur REC.")
         .arg(nom, menu);
 }
@@ -89,7 +89,7 @@ QString refusVueCachee(const QString &nom, const QString &menu)
 // The note of a view that wrote no image, when the others' videos are made.
 QString sansImages(const QString &nom, const QString &video)
 {
-    return QStringLiteral("Aucune image n'a été enregistrée pour « %1 » : la vidéo %2 n'est pas "
+    return QStringLiteral("Aucune image n'a été enregistrée pour « %1 » : la vidéo %2 n'est pas "
                           "faite.")
         .arg(nom, video);
 }
@@ -986,10 +986,10 @@ void TestEnregistrement::playerThatCannotStartIsReported()
     QCOMPARE(messages[0].icone, QMessageBox::Warning);
     QCOMPARE(messages[0].titre, QString("Caelora"));
     const QString raison = lecteurPresent
-        ? QString("le lecteur « %1/ffplay » n'a pas pu être lancé.").arg(outils.path())
+        ? QString("le lecteur « %1/ffplay » n'a pas pu être lancé.").arg(outils.path())
         : QString("le lecteur ffplay est introuvable dans le path.");
     QCOMPARE(messages[0].texte,
-             QString("Impossible de lire la vidéo « %1/stars.mp4 » : %2").arg(ciel.path(), raison));
+             QString("Impossible de lire la vidéo « %1/stars.mp4 » : %2").arg(ciel.path(), raison));
     QVERIFY(QFileInfo::exists(ciel.path() + "/stars.mp4"));
 }
 

@@ -211,7 +211,7 @@ void TestOrbiteDialog::heliosynchrone()
     QCOMPARE(QByteArray(s->nom), QByteArray("SSO 26/369"));
     QCOMPARE(s->t0, 2400.25 * 86400.0);  // 2006 Jul 28 18h = JD 2453945.25
     QCOMPARE(listeDuDialogue().last(), QStringLiteral("SSO 26/369"));
-    QCOMPARE(message(), QString::fromUtf8("Satellite « SSO 26/369 » ajouté à la liste."));
+    QCOMPARE(message(), QString::fromUtf8("Satellite « SSO 26/369 » ajouté à la liste."));
     const QStringList lignes = rapport().split('\n');
     QCOMPARE(lignes.first(), QStringLiteral("Parametres orbitaux du satellite SSO 26/369  dans Rc"));
     QVERIFY(lignes.contains("Orbite heliosyncrone a 0.00 % pres"));
@@ -273,7 +273,7 @@ void TestOrbiteDialog::heliosynchroneRepetitions()
         return;
     }
     QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
-    QCOMPARE(message(), QString::fromUtf8("Satellite « Conception » ajouté à la liste."));
+    QCOMPARE(message(), QString::fromUtf8("Satellite « Conception » ajouté à la liste."));
     const QStringList lignes = rapport().split('\n');
     QVERIFY(lignes.contains("Orbite heliosyncrone a 0.00 % pres"));
     QVERIFY(lignes.contains("La periode de repetitivite est de " + jours + "  jours"));
@@ -290,7 +290,7 @@ void TestOrbiteDialog::apercuSansAjout()
     apercu();
     QCOMPARE(fenetre->satellites, avant);
     QCOMPARE(listeDuDialogue().size(), avant.size());
-    QCOMPARE(message(), QString::fromUtf8("Aperçu de « Conception » : satellite pas encore ajouté."));
+    QCOMPARE(message(), QString::fromUtf8("Aperçu de « Conception » : satellite pas encore ajouté."));
     const QString vu = rapport();
     QVERIFY(vu.startsWith("Parametres orbitaux du satellite Conception  dans Rc\n"));
     QVERIFY(vu.contains("Elle met en jeu 369 orbites"));
@@ -302,7 +302,7 @@ void TestOrbiteDialog::apercuSansAjout()
     apercu();
     QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
     QVERIFY(rapport().startsWith("Parametres orbitaux du satellite Conception 2  dans Rc\n"));
-    QCOMPARE(message(), QString::fromUtf8("Aperçu de « Conception 2 » : satellite pas encore ajouté."));
+    QCOMPARE(message(), QString::fromUtf8("Aperçu de « Conception 2 » : satellite pas encore ajouté."));
     // a refused preview clears the report and adds nothing
     tape("spinBox_orbites", "14");
     apercu();
@@ -335,7 +335,7 @@ void TestOrbiteDialog::nomsDistincts()
     QCOMPARE(controle<QLineEdit>("lineEdit_nom")->text(), nom);
     for (const QString &attendu : ajoutes) {
         ajoute();
-        QCOMPARE(message(), QString::fromUtf8("Satellite « %1 » ajouté à la liste.").arg(attendu));
+        QCOMPARE(message(), QString::fromUtf8("Satellite « %1 » ajouté à la liste.").arg(attendu));
         QCOMPARE(QString::fromUtf8(fenetre->satellites.last()->nom), attendu);
         QCOMPARE(listeDuDialogue().last(), attendu);
     }
@@ -453,7 +453,7 @@ void TestOrbiteDialog::positionVitesse()
     const double r = 7.0e6, v2 = 1000.0 * 1000.0 + 7400.0 * 7400.0;
     QVERIFY(qAbs(s->demiAxe * (2.0 / r - v2 / kMu) - 1.0) < 1e-12);
     QVERIFY(qAbs(s->incl - std::atan2(7.4, 1.0)) < 1e-12);
-    QVERIFY(message().contains(QString::fromUtf8("« PV » ajouté")));
+    QVERIFY(message().contains(QString::fromUtf8("« PV » ajouté")));
 }
 
 void TestOrbiteDialog::nomVide()

@@ -228,22 +228,22 @@ void TestRenduLot::refus_data()
     const QStringList vues = {"--ciel", "CIEL", "--terre", "TERRE", "--video"};
     QTest::newRow("valeur erronée")
         << paris + "latitude = 91\n" << vues << 2
-        << QStringLiteral("Erreur lecture variable latitude : « 91 » hors de [-90, 90]\n");
+        << QStringLiteral("Erreur lecture variable latitude : « 91 » hors de [-90, 90]\n");
     QTest::newRow("virgule décimale")
         << paris + "latitude = 48,85\n" << vues << 2
-        << QStringLiteral("Erreur lecture variable latitude : « 48,85 » n'est pas un nombre, attendu "
+        << QStringLiteral("Erreur lecture variable latitude : « 48,85 » n'est pas un nombre, attendu "
                           "un nombre de [-90, 90] (le séparateur décimal est le point)\n");
     QTest::newRow("précision qui fige le ciel")
         << paris + "precision = 10\n" << vues << 2
-        << QStringLiteral("Erreur lecture variable precision : « 10 » hors de [0, 0.001]\n");
+        << QStringLiteral("Erreur lecture variable precision : « 10 » hors de [0, 0.001]\n");
     QTest::newRow("fichier vide") << QByteArray("") << vues << 2
-                                  << QStringLiteral("Erreur lecture scénario « FICHIER » : aucune clé reconnue\n");
+                                  << QStringLiteral("Erreur lecture scénario « FICHIER » : aucune clé reconnue\n");
     QByteArray binaire(100 * 1024, '\0');
     QRandomGenerator hasard(20240301);
     for (char &c : binaire)
         c = char(hasard.bounded(256));
     QTest::newRow("fichier binaire") << binaire << vues << 2
-                                     << QStringLiteral("Erreur lecture scénario « FICHIER » : aucune clé reconnue\n");
+                                     << QStringLiteral("Erreur lecture scénario « FICHIER » : aucune clé reconnue\n");
     QTest::newRow("fichier absent") << QByteArray() << vues << 2
                                     << QStringLiteral("est introuvable");
     QTest::newRow("répertoire impossible")

@@ -354,30 +354,30 @@ private slots:
         QTest::addColumn<QString>("titre");
         QTest::addColumn<QString>("texte");       // expected text ("FICHIER": its path), or a part of it
         QTest::newRow("latitude 91") << QByteArray("scenar = 2\nlatitude = 91\n") << "ERREUR"
-                                     << "Erreur lecture variable latitude : « 91 » hors de [-90, 90]";
+                                     << "Erreur lecture variable latitude : « 91 » hors de [-90, 90]";
         QTest::newRow("virgule décimale")
             << QByteArray("scenar = 2\nlatitude = 48,85\n") << "ERREUR"
-            << "Erreur lecture variable latitude : « 48,85 » n'est pas un nombre, attendu un nombre de "
+            << "Erreur lecture variable latitude : « 48,85 » n'est pas un nombre, attendu un nombre de "
                "[-90, 90] (le séparateur décimal est le point)";
         QTest::newRow("texte après le nombre") << QByteArray("magmin = 12abc\n") << "ERREUR"
-                                               << "Erreur lecture variable magmin : « 12abc » n'est pas un "
+                                               << "Erreur lecture variable magmin : « 12abc » n'est pas un "
                                                   "nombre, attendu un nombre de [0, 8]";
         QTest::newRow("précision 10") << QByteArray("precision = 10 #Précision générale\n") << "ERREUR"
-                                      << "Erreur lecture variable precision : « 10 » hors de [0, 0.001]";
+                                      << "Erreur lecture variable precision : « 10 » hors de [0, 0.001]";
         QTest::newRow("tdeb incomplet") << QByteArray("accel = 10\ntdeb = 2027 1\n") << "ERREUR"
-                                        << "Erreur lecture variable tdeb : « 2027 1 » n'est pas une date, "
+                                        << "Erreur lecture variable tdeb : « 2027 1 » n'est pas une date, "
                                            "attendu 3 à 6 entiers : année mois jour [heures minutes secondes]";
         QTest::newRow("valeur absente") << QByteArray("magmin = 2\nscenar =") << "ERREUR"
                                         << "Erreur lecture variable scenar : valeur absente, attendu un "
                                            "entier de [0, 2]";
         QTest::newRow("fichier vide") << QByteArray("") << "ERREUR"
-                                      << "Erreur lecture scénario « FICHIER » : aucune clé reconnue";
+                                      << "Erreur lecture scénario « FICHIER » : aucune clé reconnue";
         QByteArray binaire(100 * 1024, '\0');
         QRandomGenerator hasard(20240301);
         for (char &c : binaire)
             c = char(hasard.bounded(256));
         QTest::newRow("fichier binaire") << binaire << "ERREUR"
-                                         << "Erreur lecture scénario « FICHIER » : aucune clé reconnue";
+                                         << "Erreur lecture scénario « FICHIER » : aucune clé reconnue";
         QTest::newRow("fichier absent") << QByteArray() << "ERREUR OPEN" << "absent.scn";
     }
     void fichiersRefuses()
@@ -453,7 +453,7 @@ private slots:
         action("&Lecture Scenario")->trigger();
         fenetre->signaleErreur = crochet;
         QCOMPARE(titre, QString("ERREUR"));
-        QCOMPARE(texte, QString("Erreur lecture variable magmin : « 9 » hors de [0, 8]"));
+        QCOMPARE(texte, QString("Erreur lecture variable magmin : « 9 » hors de [0, 8]"));
         QCOMPARE(icone, QMessageBox::Warning);
     }
 
