@@ -5,9 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-// Largest step count the step slider holds; the schedule never counts more steps, nor slices.
-inline constexpr double NB_PAS_MAX = 1.0e9;
-
 class QLabel;
 class QPushButton;
 class QSlider;

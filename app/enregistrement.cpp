@@ -1,6 +1,7 @@
 // Recording of the views as numbered JPEG images, one per step, and their assembly into
 // videos by ffmpeg when the recording stops.
-#include "app/caelora.h"
+#include "app/enregistrement.h"
+
 #include "app/commandwidget.h"
 #include "app/ecrivainimages.h"
 #include "app/encodeurvideo.h"
@@ -39,13 +40,15 @@ const char *const TEXTE_SANS_FFMPEG =
 
 } // namespace
 
-void Caelora::initEnregistrement()
+Enregistreur::Enregistreur(CommandWidget *commande_, QWidget *fenetre_)
+    : QObject(fenetre_), commande(commande_), fenetre(fenetre_)
 {
-    connect(commande->boutonRec, &QPushButton::clicked, this, &Caelora::recordSlot);
+    if (commande)
+        connect(commande->boutonRec, &QPushButton::clicked, this, &Enregistreur::recordSlot);
     etatCligno = false;
     timerCligno = new QTimer(this);
     modeEnregistrement = 0;
-    connect(timerCligno, &QTimer::timeout, this, &Caelora::clignoRecordSlot);
+    connect(timerCligno, &QTimer::timeout, this, &Enregistreur::clignoRecordSlot);
 
     ecrivain = new EcrivainImages(CAPACITE_FILE_IMAGES, this);
     // (a report still queued when a new recording has started is stale: the failure is gone)
@@ -60,8 +63,6 @@ void Caelora::initEnregistrement()
     vueEnregistreeCiel.titreRepertoire = QStringLiteral("Repertoire enregistrement ciel étoilé ?");
     vueEnregistreeCiel.nomVideo = QStringLiteral("stars.mp4");
     vueEnregistreeCiel.questionVideo = QStringLiteral("Voulez-voir la video de la fenêtre Ciel ?");
-    vueEnregistreeCiel.visible = [this] { return starsView && starsView->isVisible(); };
-    vueEnregistreeCiel.capture = [this] { return starsView->imageVue(); };
     vueEnregistreeCiel.repertoire = &repCiel;
     vueEnregistreeCiel.numImage = &numImageCiel;
 
@@ -95,13 +96,13 @@ void Caelora::initEnregistrement()
             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     };
     d.question = [this](const QString &texte) {
-        return QMessageBox::question(this, QStringLiteral("Caelora"), texte,
+        return QMessageBox::question(fenetre, QStringLiteral("Caelora"), texte,
                                      QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes;
     };
     d.message = [this](QMessageBox::Icon icone, const QString &titre, const QString &texte,
                        const QString &details) {
-        QMessageBox boite(icone, titre, texte, QMessageBox::Ok, this);
+        QMessageBox boite(icone, titre, texte, QMessageBox::Ok, fenetre);
         if (!details.isEmpty())
             boite.setDetailedText(details);
         boite.exec();
@@ -109,7 +110,19 @@ void Caelora::initEnregistrement()
     d.lecteur = lanceLecteur;
 }
 
-void Caelora::branchVueTerre(QOpenGLWidget *vue)
+void Enregistreur::branchVueCiel(StarsWidget *vue)
+{
+    if (!vue) {
+        vueEnregistreeCiel.visible = nullptr;
+        vueEnregistreeCiel.capture = nullptr;
+        return;
+    }
+    QPointer<StarsWidget> p(vue);
+    vueEnregistreeCiel.visible = [p] { return p && p->isVisible(); };
+    vueEnregistreeCiel.capture = [p] { return p->imageVue(); };
+}
+
+void Enregistreur::branchVueTerre(QOpenGLWidget *vue)
 {
     if (!vue) {
         vueEnregistreeTerre.visible = nullptr;
@@ -124,7 +137,7 @@ void Caelora::branchVueTerre(QOpenGLWidget *vue)
     };
 }
 
-void Caelora::recordSlot()
+void Enregistreur::recordSlot()
 {
     if (arretEnCours)
         return;
@@ -134,16 +147,17 @@ void Caelora::recordSlot()
         arreteEnregistrement();
 }
 
-void Caelora::clignoRecordSlot()
+void Enregistreur::clignoRecordSlot()
 {
     etatCligno = !etatCligno;
-    commande->boutonRec->setStyleSheet(etatCligno ? QStringLiteral("background-color : red")
-                                                  : QString());
+    if (commande)
+        commande->boutonRec->setStyleSheet(etatCligno ? QStringLiteral("background-color : red")
+                                                      : QString());
 }
 
-void Caelora::demarreEnregistrement()
+void Enregistreur::demarreEnregistrement()
 {
-    const bool relance = commande->enPause == 0;
+    const bool relance = commande && commande->enPause == 0;
     if (relance)
         commande->playpauseSlot();
     const int mode = choisitVues();
@@ -156,7 +170,7 @@ void Caelora::demarreEnregistrement()
     }
 }
 
-int Caelora::choisitVues()
+int Enregistreur::choisitVues()
 {
     DialoguesEnregistrement &d = dialoguesEnregistrement;
     VueEnregistree *const vues[] = {&vueEnregistreeCiel, &vueEnregistreeTerre};
@@ -206,7 +220,7 @@ int Caelora::choisitVues()
     return mode;
 }
 
-void Caelora::enregistrePas()
+void Enregistreur::enregistrePas()
 {
     if (modeEnregistrement == 0 || arretEnCours)
         return;
@@ -214,7 +228,7 @@ void Caelora::enregistrePas()
         arreteEnregistrement();
 }
 
-Caelora::EtatCapture Caelora::capturePas(int mode)
+Enregistreur::EtatCapture Enregistreur::capturePas(int mode)
 {
     if (ecrivain->enEchec())
         return CaptureEchec;
@@ -237,7 +251,7 @@ Caelora::EtatCapture Caelora::capturePas(int mode)
     return CaptureContinue;
 }
 
-void Caelora::arreteEnregistrement()
+void Enregistreur::arreteEnregistrement()
 {
     arretEnCours = true;
     // Nothing is captured from here on, even by steps run while the boxes are open.
@@ -245,7 +259,8 @@ void Caelora::arreteEnregistrement()
     modeEnregistrement = 0;
     timerCligno->stop();
     etatCligno = false;
-    commande->boutonRec->setStyleSheet(QString());
+    if (commande)
+        commande->boutonRec->setStyleSheet(QString());
     ecrivain->attendVidange();
 
     DialoguesEnregistrement &d = dialoguesEnregistrement;
@@ -293,12 +308,12 @@ void Caelora::arreteEnregistrement()
     arretEnCours = false;
 }
 
-bool Caelora::assembleVideo(const VueEnregistree &vue, int indice)
+bool Enregistreur::assembleVideo(const VueEnregistree &vue, int indice)
 {
     DialoguesEnregistrement &d = dialoguesEnregistrement;
     const QString video = *vue.repertoire + '/' + vue.nomVideo;
     const ResultatEncodage r =
-        encodeVideo(this, *vue.repertoire, vue.nomVideo, ecrivain->ecrites(indice));
+        encodeVideo(fenetre, *vue.repertoire, vue.nomVideo, ecrivain->ecrites(indice));
     if (r.etat == ResultatEncodage::Echoue) {
         // the video first: the two views' failures show the same text
         d.message(QMessageBox::Information, QStringLiteral("Caelora"),

@@ -1,7 +1,10 @@
 #pragma once
-// The recorded views and the dialogs of the recording, whose state lives in the main window.
+// Recording of the views as numbered JPEG images, one per step: the recorded views, the
+// dialogs of the recording, and the recorder that holds its state (directories, image
+// numbers, the writer), used by REC and by the command-line renderer.
 #include <QImage>
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -36,4 +39,67 @@ struct DialoguesEnregistrement {
     // Starts a player on a video and returns at once, the player running on its own: empty,
     // or why it could not be started.
     std::function<QString(const QString &video)> lecteur;
+};
+
+class CommandWidget;
+class EcrivainImages;
+class QOpenGLWidget;
+class QTimer;
+class QWidget;
+class StarsWidget;
+
+class Enregistreur : public QObject
+{
+    Q_OBJECT
+public:
+    // `commande`: the panel whose REC button starts and stops the recording and blinks while
+    // it runs (nullptr: no button, as in the command-line renderer); `fenetre`: the parent of
+    // the recording's boxes.
+    Enregistreur(CommandWidget *commande, QWidget *fenetre);
+
+    // Plugs the views into the recording: each is recorded while visible, the sky view from
+    // its picture, the Earth view from its frame buffer. Until then a view can be chosen but
+    // records nothing.
+    void branchVueCiel(StarsWidget *vue);
+    void branchVueTerre(QOpenGLWidget *vue);
+    // Per-step capture of the visible recorded views (after each step's scene).
+    void enregistrePas();
+    // Outcome of one step's capture.
+    enum EtatCapture {
+        CaptureContinue,       // images queued (or nothing to capture)
+        CaptureEchec,          // an image could not be written: nothing more is taken
+        CaptureDernierNumero,  // an image number passed the last one of six digits
+    };
+    // Captures the views of `mode` (bits as modeEnregistrement) that are visible and hands
+    // their images to the writer under their next numbers. Used by enregistrePas and by the
+    // rendering without a window.
+    EtatCapture capturePas(int mode);
+    // Index of each view in the writer's counts.
+    static constexpr int INDICE_TERRE = 0;
+    static constexpr int INDICE_CIEL = 1;
+
+    bool etatCligno = false;
+    int modeEnregistrement = 0;       // bits: 1 sky view, 2 Earth view
+    QTimer *timerCligno = nullptr;
+    QString repTerre, repCiel;
+    int numImageTerre = 0, numImageCiel = 0;
+    VueEnregistree vueEnregistreeTerre, vueEnregistreeCiel;
+    DialoguesEnregistrement dialoguesEnregistrement;
+    EcrivainImages *ecrivain = nullptr;  // writes the images on its own thread
+
+public slots:
+    void recordSlot();
+    void clignoRecordSlot();
+
+private:
+    void demarreEnregistrement();
+    // Asks the views to record and their directories; the mode they make (0: nothing).
+    int choisitVues();
+    void arreteEnregistrement();
+    // Assembles the video of a view and offers to play it; false when ffmpeg could not be
+    // started at all (it cannot be for the other view either).
+    bool assembleVideo(const VueEnregistree &vue, int indice);
+    bool arretEnCours = false;
+    CommandWidget *commande;
+    QWidget *fenetre;
 };

@@ -38,6 +38,8 @@ int main(int argc, char *argv[])
 
     installeRapporteurGui();
     Caelora fenetre;
+    if (!fenetre.pret())
+        return 1;  // the star data could not be read: the box has said why
     fenetre.show();
     return application.exec();
 }

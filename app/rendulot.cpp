@@ -1,9 +1,11 @@
 #include "app/rendulot.h"
 
-#include "app/caelora.h"
+#include "app/enregistrement.h"
+#include "app/scenariovues.h"
 #include "app/ecrivainimages.h"
 #include "app/encodeurvideo.h"
-#include "app/scenario.h"
+#include "sim/scenario.h"
+#include "sim/simulation.h"
 #include "gl/rendueglhorsecran.h"
 #include "gl/terreglwidget.h"
 #include "sky/starswidget.h"
@@ -62,7 +64,8 @@ const char *const TEXTE_AIDE_LOT =
     "\n"
     "Codes de sortie : 0 réussite ; 1 ligne de commande erronée ; 2 scénario absent,\n"
     "illisible ou refusé ; 3 répertoire ou image impossible à écrire ; 4 rendu OpenGL\n"
-    "impossible ; 5 échec de ffmpeg ; 130 interruption (Ctrl+C).\n";
+    "impossible ; 5 échec de ffmpeg ; 7 données des étoiles illisibles ; 130 interruption\n"
+    "(Ctrl+C).\n";
 
 // Progress and errors go to the standard error stream, the help and the version to the
 // standard output.
@@ -321,23 +324,40 @@ int executeLot(const OptionsLot &options)
     const QString repTerre =
         options.repTerre.isEmpty() ? QString() : QDir(options.repTerre).absolutePath();
 
-    Caelora fenetre;
-    QString erreurScenario;
-    fenetre.signaleErreur = [&](const QString &, const QString &texte) { erreurScenario = texte; };
-    LectureScenario lecture = LectureScenario::Lue;
-    if (!fenetre.chargeScenario(scenario, &lecture)) {
+    // The simulation and the two views alone, never shown: no main window, no dialog.
+    Simulation sim;
+    if (!sim.chargeEtoiles()) {
+        erreur(QStringLiteral("les données des étoiles n'ont pas pu être lues"));
+        return SortieDonnees;
+    }
+    StarsWidget ciel(720, 500, sim.catalogue, sim.constellations, &sim);
+    TerreGLWidget terre(&sim);
+    ReglagesScenario reglages = reglagesAvantLecture(sim, ciel, terre);
+    QString detail;
+    const LectureScenario lecture = lisFichierScenario(scenario, reglages, &detail);
+    if (lecture != LectureScenario::Lue) {
         // a refused file has already had its diagnostic line from the reader
         if (lecture == LectureScenario::OuvertureImpossible)
-            erreur(QStringLiteral("scénario refusé : %1").arg(erreurScenario));
+            erreur(QStringLiteral("scénario refusé : Le scénario %1 n'a pas pu être lu :\n%2")
+                       .arg(QDir::toNativeSeparators(scenario), detail));
         return SortieScenario;
     }
+    if (appliqueReglages(sim, ciel, terre, reglages))
+        terre.majProjection();
+    ciel.updateViewGeometry();
+    ciel.applyColorMode();
+    // as the window does on reading a scenario: step 0, then the start instant itself
+    sim.decalageCurseur = 0;
+    sim.majScene(0);
+    sim.calculeScene(sim.tdeb);
+    Enregistreur enregistreur(nullptr, nullptr);
 
-    const int dernierPas = fenetre.nbPas - 1;
+    const int dernierPas = sim.nbPas - 1;
     const int n0 = options.pasDebut < 0 ? 0 : options.pasDebut;
     const int n1 = options.pasFin < 0 ? dernierPas : options.pasFin;
     if (n1 > dernierPas) {
         erreur(QStringLiteral("pas hors de l'horaire : le scénario compte %1 pas, de 0 à %2")
-                   .arg(fenetre.nbPas)
+                   .arg(sim.nbPas)
                    .arg(dernierPas));
         return SortieLigneCommande;
     }
@@ -360,10 +380,10 @@ int executeLot(const OptionsLot &options)
     };
     QList<Vue> vues;  // in the recording's order: the Earth view, then the sky view
     if (!repTerre.isEmpty())
-        vues.append({2, Caelora::INDICE_TERRE, repTerre,
+        vues.append({2, Enregistreur::INDICE_TERRE, repTerre,
                      QStringLiteral("terre.mp4"), QStringLiteral("Terre")});
     if (!repCiel.isEmpty())
-        vues.append({1, Caelora::INDICE_CIEL, repCiel,
+        vues.append({1, Enregistreur::INDICE_CIEL, repCiel,
                      QStringLiteral("stars.mp4"), QStringLiteral("ciel")});
     for (const Vue &v : vues) {
         QString raison;
@@ -375,17 +395,16 @@ int executeLot(const OptionsLot &options)
     // The views, never shown, at their sizes; captured as the recording captures them.
     int mode = 0;
     RenduHorsEcranGL renduTerre;
-    const QSize tailleCiel = options.taille.isEmpty() ? fenetre.starsView->sizeHint() : options.taille;
-    const QSize tailleTerre = options.taille.isEmpty() ? fenetre.terreView->sizeHint() : options.taille;
+    const QSize tailleCiel = options.taille.isEmpty() ? ciel.sizeHint() : options.taille;
+    const QSize tailleTerre = options.taille.isEmpty() ? terre.sizeHint() : options.taille;
     for (const Vue &v : vues) {
         mode |= v.bit;
         if (v.bit == 1) {
-            fenetre.starsView->resize(tailleCiel);
-            StarsWidget *ciel = fenetre.starsView;
-            fenetre.vueEnregistreeCiel.visible = [] { return true; };
-            fenetre.vueEnregistreeCiel.capture = [ciel] { return ciel->imageVue(); };
-            fenetre.repCiel = v.rep;
-            fenetre.numImageCiel = 1;
+            ciel.resize(tailleCiel);
+            enregistreur.vueEnregistreeCiel.visible = [] { return true; };
+            enregistreur.vueEnregistreeCiel.capture = [&ciel] { return ciel.imageVue(); };
+            enregistreur.repCiel = v.rep;
+            enregistreur.numImageCiel = 1;
         } else {
             QString raison;
             if (!renduTerre.ouvre(tailleTerre.width(), tailleTerre.height(), &raison)) {
@@ -393,21 +412,20 @@ int executeLot(const OptionsLot &options)
                            .arg(raison));
                 return SortieRenduGL;
             }
-            fenetre.terreView->resize(tailleTerre);
-            TerreGLWidget *terre = fenetre.terreView;
-            fenetre.vueEnregistreeTerre.visible = [] { return true; };
-            fenetre.vueEnregistreeTerre.capture = [&renduTerre, terre] {
-                return renduTerre.image(*terre);
+            terre.resize(tailleTerre);
+            enregistreur.vueEnregistreeTerre.visible = [] { return true; };
+            enregistreur.vueEnregistreeTerre.capture = [&renduTerre, &terre] {
+                return renduTerre.image(terre);
             };
-            fenetre.repTerre = v.rep;
-            fenetre.numImageTerre = 1;
+            enregistreur.repTerre = v.rep;
+            enregistreur.numImageTerre = 1;
         }
     }
     // JPEG encoding on every core; the GUI thread paints meanwhile.
     const int nbFils = std::max(1, QThread::idealThreadCount());
-    delete fenetre.ecrivain;
-    fenetre.ecrivain = new EcrivainImages(2 * nbFils + 2, &fenetre, nbFils);
-    fenetre.ecrivain->demarre();
+    delete enregistreur.ecrivain;
+    enregistreur.ecrivain = new EcrivainImages(2 * nbFils + 2, &enregistreur, nbFils);
+    enregistreur.ecrivain->demarre();
 
     const bool terminal = ::isatty(STDERR_FILENO);
     QElapsedTimer chrono;
@@ -437,20 +455,20 @@ int executeLot(const OptionsLot &options)
         QCoreApplication::processEvents();
         if (interrompu)
             break;
-        fenetre.majSceneSlot(n);
-        if (fenetre.capturePas(mode) == Caelora::CaptureEchec)
+        sim.majScene(n);
+        if (enregistreur.capturePas(mode) == Enregistreur::CaptureEchec)
             break;
         ++faits;
         progres(faits, false);
     }
-    fenetre.ecrivain->attendVidange();
+    enregistreur.ecrivain->attendVidange();
     QCoreApplication::processEvents();
     progres(faits, true);
 
-    if (fenetre.ecrivain->enEchec()) {
+    if (enregistreur.ecrivain->enEchec()) {
         erreur(QStringLiteral("impossible d'écrire l'image %1 : %2")
-                   .arg(QDir::toNativeSeparators(fenetre.ecrivain->fichierEchec()),
-                        fenetre.ecrivain->raisonEchec()));
+                   .arg(QDir::toNativeSeparators(enregistreur.ecrivain->fichierEchec()),
+                        enregistreur.ecrivain->raisonEchec()));
         return SortieEcriture;
     }
     if (interrompu) {
@@ -464,7 +482,7 @@ int executeLot(const OptionsLot &options)
     if (!options.video)
         return SortieReussie;
     for (const Vue &v : vues) {
-        const int nbImages = fenetre.ecrivain->ecrites(v.indice);
+        const int nbImages = enregistreur.ecrivain->ecrites(v.indice);
         const QString video = v.rep + '/' + v.nomVideo;
         SuiviEncodage suivi;
         qint64 derniere = -INTERVALLE_PROGRES_FICHIER_MS;

@@ -1,8 +1,8 @@
 #include "app/timedialog.h"
 
-#include "app/caelora.h"
+#include "sim/simulation.h"
 #include "app/commandwidget.h"
-#include "app/saisienumerique.h"
+#include "sky/saisienumerique.h"
 #include "astro/constantes.h"
 #include "astro/dates.h"
 #include "ui_timedialog.h"
@@ -51,12 +51,12 @@ QString texteDate(const int tdat[6])
 
 } // namespace
 
-TimeDialog::TimeDialog(Caelora *fenetre, QWidget *parent) : QDialog(parent), ui(new Ui::TimeDialog)
+TimeDialog::TimeDialog(Simulation &simulation, QWidget *parent)
+    : QDialog(parent), ui(new Ui::TimeDialog), sim(simulation)
 {
     ui->setupUi(this);
     uniformiseSaisieNumerique(this);
     loading = 1;
-    caelora = fenetre;
 
     debut.champs[ANNEE] = ui->spinBox_anneeDeb;
     debut.champs[MOIS] = ui->spinBox_moisDeb;
@@ -111,25 +111,25 @@ void TimeDialog::montreValeur(QDoubleSpinBox *spin, double valeur)
 
 void TimeDialog::majDepuisSimulation()
 {
-    ui->comboBox_scenar->setCurrentIndex(caelora->scenar);
+    ui->comboBox_scenar->setCurrentIndex(sim.scenar);
 
-    debut.t = caelora->tdeb;
-    debut.jj = caelora->tdeb / SECONDES_PAR_JOUR + JJ2000;
+    debut.t = sim.tdeb;
+    debut.jj = sim.tdeb / SECONDES_PAR_JOUR + JJ2000;
     afficheExtremite(debut);
-    fin.t = caelora->tfin;
-    fin.jj = caelora->tfin / SECONDES_PAR_JOUR + JJ2000;
+    fin.t = sim.tfin;
+    fin.jj = sim.tfin / SECONDES_PAR_JOUR + JJ2000;
     afficheExtremite(fin);
 
-    accel = caelora->accel;
-    creneau = caelora->creneau;
-    decalage = caelora->decalage;
-    periode = caelora->periode;
+    accel = sim.accel;
+    creneau = sim.creneau;
+    decalage = sim.decalage;
+    periode = sim.periode;
     montreValeur(ui->doubleSpinBox_accel, accel);
     montreValeur(ui->doubleSpinBox_jcreneau, creneau);
     montreValeur(ui->doubleSpinBox_decalTime, decalage);
     montreValeur(ui->doubleSpinBox_jperiode, periode / SECONDES_PAR_JOUR);
 
-    afficheCourant(caelora->tCourant);
+    afficheCourant(sim.tCourant);
 }
 
 void TimeDialog::afficheExtremite(Extremite &e)
@@ -233,12 +233,12 @@ void TimeDialog::majCourantSlot(double tAffiche)
 void TimeDialog::horaireNormaliseSlot(int corrections)
 {
     refusAffiche = false;
-    if (!(corrections & Caelora::HoraireVide)) {
+    if (!(corrections & Simulation::HoraireVide)) {
         ui->label_horaireVide->hide();
         return;
     }
     ui->label_horaireVide->setText(QString::fromUtf8(
-        caelora->tfin < caelora->tdeb ? TEXTE_FIN_AVANT_DEBUT : TEXTE_DUREE_TROP_COURTE));
+        sim.tfin < sim.tdeb ? TEXTE_FIN_AVANT_DEBUT : TEXTE_DUREE_TROP_COURTE));
     ui->label_horaireVide->show();
 }
 
@@ -281,7 +281,7 @@ void TimeDialog::on_comboBox_scenar_currentIndexChanged(int index)
 {
     if (loading)
         return;
-    caelora->scenar = index;
+    sim.scenar = index;
     emit doSynchro();
 }
 
@@ -295,12 +295,12 @@ void TimeDialog::on_pushButton_Synchro_clicked()
                          .arg(NB_PAS_MAX, 0, 'f', 0));
         return;
     }
-    caelora->tfin = fin.t;
-    caelora->tdeb = debut.t;
-    caelora->accel = accel;
-    caelora->creneau = creneau;
-    caelora->decalage = decalage;
-    caelora->periode = periode;
+    sim.tfin = fin.t;
+    sim.tdeb = debut.t;
+    sim.accel = accel;
+    sim.creneau = creneau;
+    sim.decalage = decalage;
+    sim.periode = periode;
     emit doSynchro();
 }
 
@@ -311,7 +311,7 @@ void TimeDialog::on_pushButton_Aide_clicked()
 
 void TimeDialog::on_pushButton_Now_clicked()
 {
-    caelora->remiseAuPresent();
+    sim.remiseAuPresent();
     majDepuisSimulation();
     emit doSynchro();
 }
@@ -319,7 +319,7 @@ void TimeDialog::on_pushButton_Now_clicked()
 void TimeDialog::showEvent(QShowEvent *event)
 {
     // Scene updates made while the dialog was hidden were not followed.
-    afficheCourant(caelora->tAffiche);
+    afficheCourant(sim.tAffiche);
     QDialog::showEvent(event);
 }
 

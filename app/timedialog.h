@@ -4,7 +4,7 @@
 // Edits stay in the dialog until "Synchro"; the scenario and "Date actuelle (UTC)" act at once.
 #include <QDialog>
 
-class Caelora;
+class Simulation;
 class QDoubleSpinBox;
 class QLabel;
 class QSpinBox;
@@ -17,7 +17,7 @@ class TimeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TimeDialog(Caelora *fenetre, QWidget *parent = nullptr);
+    TimeDialog(Simulation &sim, QWidget *parent = nullptr);
     ~TimeDialog() override;
 
     // Reloads every field and control from the main window's schedule.
@@ -102,7 +102,7 @@ private:
     bool refusAffiche = false;
     Ui::TimeDialog *ui = nullptr;
     QLabel *aide = nullptr;
-    Caelora *caelora = nullptr;
+    Simulation &sim;
     Extremite debut;
     Extremite fin;
     double creneau = 0;

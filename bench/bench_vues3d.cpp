@@ -77,9 +77,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(caelora);  // the built-in data sit in a static library
     fenetre = new Caelora;
-    fenetre->drawLune = true;
-    fenetre->drawSatellites = true;
-    fenetre->calculeScene(fenetre->tCourant);
+    fenetre->sim.drawLune = true;
+    fenetre->sim.drawSatellites = true;
+    fenetre->sim.calculeScene(fenetre->sim.tCourant);
     prepareVue(fenetre->terreView);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

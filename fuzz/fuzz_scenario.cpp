@@ -1,7 +1,7 @@
 // Scenario files: a refused file leaves the settings as they were and says why in one short
 // printable line; an accepted one writes back into a file that reads again to the same settings.
 #include "commun.h"
-#include "app/scenario.h"
+#include "sim/scenario.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "ui_confearthdialog.h"
 
-#include "app/caelora.h"
+#include "sim/simulation.h"
 #include "gl/terreglwidget.h"
 
 ConfEarthDialog::ConfEarthDialog(TerreGLWidget *vue, QWidget *parent)
@@ -18,6 +18,12 @@ ConfEarthDialog::ConfEarthDialog(TerreGLWidget *vue, QWidget *parent)
     for (const char *texte : pointsDeVue)
         ui->comboBox_PtDeVue->addItem(QString::fromUtf8(texte));
     syncFromView();
+    // a switch changed by the sky view's dialog is shown here too
+    if (vueTerre && vueTerre->sim)
+        connect(vueTerre->sim, &Simulation::interrupteursModifies, this, [this](int source) {
+            if (source == 0)
+                syncFromView();
+        });
 }
 
 ConfEarthDialog::~ConfEarthDialog()
@@ -30,7 +36,7 @@ void ConfEarthDialog::syncFromView()
     enChargement = true;
     pdvChoisi = vueTerre->terrePDV;
     ui->comboBox_PtDeVue->setCurrentIndex(pdvChoisi);
-    Caelora *m = vueTerre->mainWindow;
+    Simulation *m = vueTerre->sim;
     ui->checkBox_Lune->setChecked(m && m->drawLune);
     ui->checkBox_Satellites->setChecked(m && m->drawSatellites);
     enChargement = false;
@@ -55,8 +61,8 @@ void ConfEarthDialog::on_pushButton_update_clicked()
     }
     vueTerre->terrePDV = pdvChoisi;
     if (pdvChoisi == PDV_LUNE_CENTRE || pdvChoisi == PDV_LUNE_LOCAL) {
-        if (vueTerre->mainWindow)
-            vueTerre->mainWindow->drawLune = true;
+        if (vueTerre->sim)
+            vueTerre->sim->drawLune = true;
         ui->checkBox_Lune->setChecked(true);  // runs the Moon switch when it was unchecked
     }
     vueTerre->majProjection();
@@ -65,7 +71,7 @@ void ConfEarthDialog::on_pushButton_update_clicked()
 
 void ConfEarthDialog::on_checkBox_Lune_toggled(bool checked)
 {
-    Caelora *m = vueTerre->mainWindow;
+    Simulation *m = vueTerre->sim;
     if (enChargement || !m)
         return;
     m->setDrawLune(checked, 1);
@@ -76,7 +82,7 @@ void ConfEarthDialog::on_checkBox_Lune_toggled(bool checked)
 
 void ConfEarthDialog::on_checkBox_Satellites_toggled(bool checked)
 {
-    Caelora *m = vueTerre->mainWindow;
+    Simulation *m = vueTerre->sim;
     if (enChargement || !m)
         return;
     m->setDrawSatellites(checked, 1);

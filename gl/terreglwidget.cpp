@@ -1,6 +1,6 @@
 #include "gl/terreglwidget.h"
 
-#include "app/caelora.h"
+#include "sim/simulation.h"
 #include "astro/lune.h"
 #include "astro/reperes.h"
 #include "astro/soleil.h"
@@ -231,8 +231,8 @@ GLuint creeModeleSatellite(double s)
     return liste;
 }
 
-TerreGLWidget::TerreGLWidget(Caelora *fenetrePrincipale)
-    : VueGL(fenetrePrincipale, QSize(COTE_PREFERE_PX, COTE_PREFERE_PX))
+TerreGLWidget::TerreGLWidget(Simulation *simulation)
+    : VueGL(simulation, QSize(COTE_PREFERE_PX, COTE_PREFERE_PX))
 {
     setWindowTitle(QStringLiteral("Vue 3D voisinage Terre"));
     definitAide(QStringLiteral("Aide Vue Terre"), QString::fromUtf8(TEXTE_AIDE));
@@ -250,12 +250,12 @@ TerreGLWidget::~TerreGLWidget() = default;
 
 const SatGeo *TerreGLWidget::satelliteCourant() const
 {
-    if (!mainWindow || !mainWindow->drawSatellites)
+    if (!sim || !sim->drawSatellites)
         return nullptr;
-    const int i = mainWindow->satCourant;
-    if (i < 0 || i >= mainWindow->satellites.size())
+    const int i = sim->satCourant;
+    if (i < 0 || i >= sim->satellites.size())
         return nullptr;
-    const SatGeo *s = mainWindow->satellites.at(i);
+    const SatGeo *s = sim->satellites.at(i);
     if (!s || std::isnan(s->dateEtat) || !(s->distance > 0.0))
         return nullptr;
     return s;
@@ -268,7 +268,7 @@ int TerreGLWidget::pdvEffectif() const
         v = PDV_CELESTE;
     if (v == PDV_SATELLITE && !satelliteCourant())
         v = PDV_CELESTE;
-    if ((v == PDV_LUNE_CENTRE || v == PDV_LUNE_LOCAL) && !(mainWindow && mainWindow->drawLune))
+    if ((v == PDV_LUNE_CENTRE || v == PDV_LUNE_LOCAL) && !(sim && sim->drawLune))
         v = PDV_CELESTE;
     return v;
 }
@@ -430,7 +430,7 @@ void TerreGLWidget::dessineScene()
     glCallList(listeTerre);
     glPopMatrix();
 
-    if (mainWindow && mainWindow->drawLune) {
+    if (sim && sim->drawLune) {
         glPushMatrix();
         glTranslated(moonPos.x, moonPos.y, moonPos.z);
         glMultMatrixd(m3_togl(G, &moonOrient));
@@ -480,15 +480,15 @@ void TerreGLWidget::dessineLuneSeule(int v)
 
 void TerreGLWidget::dessineSatellites(int v)
 {
-    if (!mainWindow || !mainWindow->drawSatellites)
+    if (!sim || !sim->drawSatellites)
         return;
     glDisable(GL_LIGHTING);
-    const QList<SatGeo *> &liste = mainWindow->satellites;
+    const QList<SatGeo *> &liste = sim->satellites;
     for (int i = 0; i < liste.size(); ++i) {
         const SatGeo *s = liste.at(i);
         if (!s || std::isnan(s->dateEtat))
             continue;
-        if (i == mainWindow->satCourant) {
+        if (i == sim->satCourant) {
             if (v == PDV_SATELLITE)
                 continue;
             glPointSize(TAILLE_POINT_COURANT_PX);

@@ -35,7 +35,7 @@ class TerreGLWidget : public VueGL
 {
     Q_OBJECT
 public:
-    explicit TerreGLWidget(Caelora *fenetrePrincipale);
+    explicit TerreGLWidget(Simulation *simulation);
     ~TerreGLWidget() override;
 
     // Field, distance and planes of the effective viewpoint, then a repaint.

@@ -87,8 +87,8 @@ void multiplieDansEcliptique(const Mat3 &M)
 
 } // namespace
 
-UnivGLWidget::UnivGLWidget(Caelora *fenetrePrincipale)
-    : VueGL(fenetrePrincipale, QSize(1024, 512))
+UnivGLWidget::UnivGLWidget(Simulation *simulation)
+    : VueGL(simulation, QSize(1024, 512))
 {
     setWindowTitle(QStringLiteral("Vue 3D système solaire"));
     definitAide(QStringLiteral("Aide Vue Système Solaire"), QString::fromUtf8(TEXTE_AIDE));

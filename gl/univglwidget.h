@@ -15,7 +15,7 @@ class UnivGLWidget : public VueGL
 {
     Q_OBJECT
 public:
-    explicit UnivGLWidget(Caelora *fenetrePrincipale);
+    explicit UnivGLWidget(Simulation *simulation);
 
     void majProjection() override;
 

@@ -1,5 +1,7 @@
 #include "gl/vuegl.h"
 
+#include "sim/simulation.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -24,8 +26,8 @@ constexpr double DEG_RAD = 3.141592653589793 / 180.0;
 
 } // namespace
 
-VueGL::VueGL(Caelora *fenetrePrincipale, const QSize &taille)
-    : QOpenGLWidget(nullptr), mainWindow(fenetrePrincipale), taillePreferee(taille)
+VueGL::VueGL(Simulation *simulation, const QSize &taille)
+    : QOpenGLWidget(nullptr), sim(simulation), taillePreferee(taille)
 {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setRenderableType(QSurfaceFormat::OpenGL);
@@ -54,6 +56,12 @@ VueGL::VueGL(Caelora *fenetrePrincipale, const QSize &taille)
     auto *actionAide = new QAction(QStringLiteral("&Help"), this);
     connect(actionAide, &QAction::triggered, this, &VueGL::afficheHelpSlot);
     addAction(actionAide);
+
+    if (sim)
+        connect(sim, &Simulation::sceneCalculee, this, [this] {
+            if (isVisible())
+                update();
+        });
 }
 
 VueGL::~VueGL()

@@ -23,15 +23,16 @@
 #include <functional>
 
 class QLabel;
-class Caelora;
+class Simulation;
 
 class VueGL : public QOpenGLWidget
 {
     Q_OBJECT
 public:
-    // A hidden top-level window of preferred size `taille`; `fenetrePrincipale` (may be null)
-    // gives the shared state to the subclasses.
-    VueGL(Caelora *fenetrePrincipale, const QSize &taille);
+    // A hidden top-level window of preferred size `taille`; `simulation` (may be null) gives
+    // the shared state to the subclasses, and the view repaints, when visible, after each of
+    // its scene updates.
+    VueGL(Simulation *simulation, const QSize &taille);
     ~VueGL() override;
 
     QSize sizeHint() const override;
@@ -61,7 +62,7 @@ public:
     std::function<QString(QWidget *, const QString &, const QString &, const QString &)>
         demandeNomFichier;
 
-    Caelora *mainWindow;
+    Simulation *sim;
     QLabel *fenetreAide = nullptr;  // top-level help window
 
     // --- camera (scenario keys where a scenario saves them) ---

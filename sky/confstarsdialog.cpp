@@ -2,8 +2,8 @@
 
 #include "ui_confstarsdialog.h"
 
-#include "app/caelora.h"
-#include "app/saisienumerique.h"
+#include "sim/simulation.h"
+#include "sky/saisienumerique.h"
 #include "astro/catalogue.h"
 #include "sky/projection.h"
 #include "sky/starswidget.h"
@@ -110,6 +110,13 @@ ConfStarsDialog::ConfStarsDialog(StarsWidget *view, QWidget *parent)
 
     // 7.
     loading = false;
+
+    // a switch changed by the Earth view's dialog is shown here too
+    if (view && view->sim)
+        connect(view->sim, &Simulation::interrupteursModifies, this, [this](int source) {
+            if (source == 1)
+                syncFromView();
+        });
 }
 
 ConfStarsDialog::~ConfStarsDialog()
@@ -154,9 +161,9 @@ void ConfStarsDialog::syncFromView()
     ui->checkBox_sgName->setChecked(v->drawSgName);
     ui->checkBox_consName->setChecked(v->drawConsName);
     ui->checkBox_nomStar->setChecked(v->drawStarName);
-    ui->checkBox_Lune->setChecked(v->mainWindow && v->mainWindow->drawLune);
+    ui->checkBox_Lune->setChecked(v->sim && v->sim->drawLune);
     ui->checkBox_Planetes->setChecked(v->drawPlanetes);
-    ui->checkBox_stellites->setChecked(v->mainWindow && v->mainWindow->drawSatellites);
+    ui->checkBox_stellites->setChecked(v->sim && v->sim->drawSatellites);
 }
 
 // ---------------------------------------------------------------- name-bound handlers
@@ -348,7 +355,7 @@ void ConfStarsDialog::spinbox_kSL_setValue(int value)
 
 void ConfStarsDialog::on_checkBox_Lune_toggled(bool checked)
 {
-    Caelora *m = starsView->mainWindow;
+    Simulation *m = starsView->sim;
     if (loading || !m)
         return;
     m->setDrawLune(checked, 0);
@@ -361,14 +368,14 @@ void ConfStarsDialog::on_checkBox_Planetes_toggled(bool checked)
     if (loading)
         return;
     starsView->drawPlanetes = checked;
-    Caelora *m = starsView->mainWindow;
+    Simulation *m = starsView->sim;
     if (checked && m)
         m->calculeScene(m->tCourant);
 }
 
 void ConfStarsDialog::on_checkBox_stellites_toggled(bool checked)
 {
-    Caelora *m = starsView->mainWindow;
+    Simulation *m = starsView->sim;
     if (loading || !m)
         return;
     m->setDrawSatellites(checked, 0);

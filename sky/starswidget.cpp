@@ -1,6 +1,6 @@
 #include "sky/starswidget.h"
 
-#include "app/caelora.h"
+#include "sim/simulation.h"
 #include "astro/catalogue.h"
 #include "astro/lune.h"
 #include "astro/planetes.h"
@@ -79,8 +79,8 @@ int rayonDisque(double facteur, double r, double dist, double s)
 } // namespace
 
 StarsWidget::StarsWidget(int prefW, int prefH, Etoile *stars_, Constellation *constellations_,
-                         Caelora *mainWindow_)
-    : QWidget(nullptr), mainWindow(mainWindow_), prefWidth(prefW), prefHeight(prefH),
+                         Simulation *sim_)
+    : QWidget(nullptr), sim(sim_), prefWidth(prefW), prefHeight(prefH),
       stars(stars_), constellations(constellations_)
 {
     setWindowTitle(QStringLiteral("Ciel étoilé"));
@@ -98,6 +98,11 @@ StarsWidget::StarsWidget(int prefW, int prefH, Etoile *stars_, Constellation *co
     applyColorMode();
 
     confDialog = new ConfStarsDialog(this, this);
+    if (sim)
+        connect(sim, &Simulation::sceneCalculee, this, [this] {
+            if (isVisible())
+                update();
+        });
 
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
@@ -288,7 +293,7 @@ void StarsWidget::paintSky(QPainter &p)
     const QColor ombre(gris, gris, gris);
     if (clarte == 2)
         skyColor = ombre;
-    const bool lune = mainWindow && mainWindow->drawLune;
+    const bool lune = sim && sim->drawLune;
 
     // The horizon in window pixels: a circle, or a straight line through its lowest point.
     const double rayonH = s * horizonRadius;
@@ -398,8 +403,8 @@ void StarsWidget::paintSky(QPainter &p)
             paintEtoiles(p, mainPen);
             paintConstellations(p, penVert, penEncre, clarte == 0 ? penBleu : penCyan);
             p.setPen(mainPen);
-            if (mainWindow && mainWindow->drawSatellites) {
-                for (const SatGeo *sat : mainWindow->satellites) {
+            if (sim && sim->drawSatellites) {
+                for (const SatGeo *sat : sim->satellites) {
                     const PointVue q = projectDirection(sat->position, Proche);
                     if (!q.visible)
                         continue;

@@ -21,7 +21,7 @@
 
 class QLabel;
 class QPainter;
-class Caelora;
+class Simulation;
 class ConfStarsDialog;
 struct Etoile;
 struct Constellation;
@@ -32,10 +32,11 @@ class StarsWidget : public QWidget
 public:
     // A parentless top-level window "Ciel étoilé" of preferred size prefW x prefH showing
     // the stars of `stars` (indexed by HR number) and the figures of `constellations`
-    // (nbConstellations records); mainWindow gives drawLune, drawSatellites and satellites
-    // (null: neither the Moon nor satellites).
+    // (nbConstellations records); the simulation gives drawLune, drawSatellites and the
+    // satellites (null: neither the Moon nor satellites), and the view repaints, when
+    // visible, after each of its scene updates.
     StarsWidget(int prefW, int prefH, Etoile *stars, Constellation *constellations,
-                Caelora *mainWindow);
+                Simulation *sim);
     ~StarsWidget() override;
 
     QSize sizeHint() const override;
@@ -59,7 +60,7 @@ public:
     std::function<QString(QWidget *, const QString &, const QString &, const QString &)>
         demandeNomFichier;
 
-    Caelora *mainWindow;
+    Simulation *sim;
     int prefWidth, prefHeight;
     Etoile *stars;
     Constellation *constellations;

@@ -1,7 +1,7 @@
 // Scenario file format without windows: the exact text written, the reading rules (keys,
 // tokens, checks, pieces of long lines), the round trip, and the file operations (atomic
 // write, write failures, files that cannot be opened).
-#include "app/scenario.h"
+#include "sim/scenario.h"
 #include "capture_stderr.h"
 
 #include <QBuffer>

@@ -203,7 +203,7 @@ private slots:
     void orion()
     {
         setObserver(LON_DEG * DEG, LAT_DEG * DEG);
-        fenetre->calculeScene(INSTANT_S);
+        fenetre->sim.calculeScene(INSTANT_S);
         action(vue, "&Configuration")->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
         tape("doubleSpinBox_azi", "0");
@@ -265,12 +265,12 @@ private slots:
         v3_add(&f, &f, &obsPos);
         m3_mulv(&p, &earthRot, &f);
         sat->position = p;
-        sat->dateEtat = fenetre->tAffiche;
-        fenetre->satellites.append(sat);
-        fenetre->drawSatellites = true;
+        sat->dateEtat = fenetre->sim.tAffiche;
+        fenetre->sim.satellites.append(sat);
+        fenetre->sim.drawSatellites = true;
         const QImage im = vue->imageVue().convertToFormat(QImage::Format_RGB32);
-        fenetre->drawSatellites = false;
-        fenetre->satellites.removeAll(sat);
+        fenetre->sim.drawSatellites = false;
+        fenetre->sim.satellites.removeAll(sat);
         delete sat;
         const QPointF q = pixel(hz);
         int points = 0, texte = 0;
@@ -356,23 +356,23 @@ private slots:
     // unchecking it does not. The other view's dialog can switch it too (source 1).
     void lune()
     {
-        QSignalSpy scenes(fenetre, &Caelora::sceneCalculee);
+        QSignalSpy scenes(&fenetre->sim, &Simulation::sceneCalculee);
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
-        QVERIFY(fenetre->drawLune);
+        QVERIFY(fenetre->sim.drawLune);
         clique("checkBox_Lune");
-        QVERIFY(!fenetre->drawLune);
+        QVERIFY(!fenetre->sim.drawLune);
         QCOMPARE(scenes.count(), 0);
         clique("checkBox_Lune");
-        QVERIFY(fenetre->drawLune);
+        QVERIFY(fenetre->sim.drawLune);
         QCOMPARE(scenes.count(), 1);
-        fenetre->setDrawLune(false, 1);
+        fenetre->sim.setDrawLune(false, 1);
         QVERIFY(!dlg->findChild<QCheckBox *>("checkBox_Lune")->isChecked());
-        fenetre->setDrawLune(true, 1);
+        fenetre->sim.setDrawLune(true, 1);
         QVERIFY(dlg->findChild<QCheckBox *>("checkBox_Lune")->isChecked());
-        fenetre->setDrawSatellites(true, 1);
+        fenetre->sim.setDrawSatellites(true, 1);
         QVERIFY(dlg->findChild<QCheckBox *>("checkBox_stellites")->isChecked());
-        fenetre->setDrawSatellites(false, 1);
+        fenetre->sim.setDrawSatellites(false, 1);
         dlg->hide();
     }
 
@@ -382,11 +382,11 @@ private slots:
     {
         CompteurPeinture compteur;
         vue->installEventFilter(&compteur);
-        fenetre->calculeScene(INSTANT_S + 60.0);
+        fenetre->sim.calculeScene(INSTANT_S + 60.0);
         QTRY_VERIFY(compteur.n > 0);
         vue->hide();
         compteur.n = 0;
-        fenetre->calculeScene(INSTANT_S + 120.0);
+        fenetre->sim.calculeScene(INSTANT_S + 120.0);
         QTest::qWait(50);
         QCOMPARE(compteur.n, 0);
         vue->show();

@@ -8,7 +8,7 @@
 #include "astro/soleil.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
-#include "sky/confdialog.h"
+#include "app/confdialog.h"
 #include "essai_ihm.h"
 #include "instant_essai.h"
 
@@ -89,7 +89,7 @@ class TestConfDialog : public QObject
     QStringList nomsSatellites()
     {
         QStringList noms;
-        for (const SatGeo *s : fenetre->satellites)
+        for (const SatGeo *s : fenetre->sim.satellites)
             noms << QString::fromUtf8(s->nom);
         return noms;
     }
@@ -233,7 +233,7 @@ void TestConfDialog::nomDuFichierTLE()
     QVERIFY(titresRapports.isEmpty());
     if (lignes.isEmpty()) {
         QVERIFY(boites.isEmpty());
-        QVERIFY(fenetre->listeTLE.isEmpty());
+        QVERIFY(fenetre->sim.listeTLE.isEmpty());
         QVERIFY(!controle<QListView>("listView_AddSats")->model());
         return;
     }
@@ -247,16 +247,16 @@ void TestConfDialog::nomDuFichierTLE()
 void TestConfDialog::chargerDeuxFoisLeMemeFichier()
 {
     choisitFichier("pushButton_addTLE", donnee("tle_trois.txt"));
-    const QList<TwoLE *> premiers = fenetre->listeTLE;
+    const QList<TwoLE *> premiers = fenetre->sim.listeTLE;
     choisitFichier("pushButton_addTLE", donnee("tle_trois.txt"));
     QCOMPARE(boites, QList<Boite>({Boite("AJOUT TLEs", QString::fromUtf8("3 TLE ajoutées, soit 3 tle en tout.")),
                                    Boite("AJOUT TLEs", QString::fromUtf8(
                                        "0 TLE ajoutées, soit 3 tle en tout.\n3 TLE déjà listée(s) remplacée(s) par "
                                        "celle(s) du fichier, de même numéro de catalogue et d'époque égale ou plus "
                                        "récente."))}));
-    QCOMPARE(fenetre->listeTLE.size(), 3);
+    QCOMPARE(fenetre->sim.listeTLE.size(), 3);
     for (int k = 0; k < 3; ++k)
-        QVERIFY(fenetre->listeTLE[k] != premiers[k]);
+        QVERIFY(fenetre->sim.listeTLE[k] != premiers[k]);
     QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
 }
 
@@ -265,7 +265,7 @@ void TestConfDialog::chargerDeuxFoisLeMemeFichier()
 void TestConfDialog::jeuPlusRecentRemplaceLeListe()
 {
     chargeTrois();
-    const QList<TwoLE *> avant = fenetre->listeTLE;
+    const QList<TwoLE *> avant = fenetre->sim.listeTLE;
     choisitFichier("pushButton_addTLE", donnee("tle_mise_a_jour.txt"));
     QCOMPARE(boites, QList<Boite>{Boite("AJOUT TLEs", QString::fromUtf8(
         "1 TLE ajoutées, soit 4 tle en tout.\n"
@@ -275,7 +275,7 @@ void TestConfDialog::jeuPlusRecentRemplaceLeListe()
         "listée(s)."))});
     QCOMPARE(lignesVue("listView_AddSats"),
              QStringList({"ESSAI A BIS (90001)", "ESSAI B (90002)", "ESSAI C (90003)", "90004"}));
-    const QList<TwoLE *> &apres = fenetre->listeTLE;
+    const QList<TwoLE *> &apres = fenetre->sim.listeTLE;
     QCOMPARE(apres[0]->jourAnnee, 46.5);
     QCOMPARE(apres.mid(1, 2), avant.mid(1, 2));
     QCOMPARE(apres[1]->jourAnnee, 46.25);
@@ -284,7 +284,7 @@ void TestConfDialog::jeuPlusRecentRemplaceLeListe()
     selectionne("listView_AddSats", {0});
     clique("pushButton_AddSatsfromTle");
     QCOMPARE(nomsSatellites(), QStringList({"ESSAI A BIS", "Bidon"}));
-    QCOMPARE(fenetre->satellites.first()->t0, 9542.0 * 86400.0);
+    QCOMPARE(fenetre->sim.satellites.first()->t0, 9542.0 * 86400.0);
 }
 
 // "Vider la liste" releases every set: the list shows nothing and offers nothing to add,
@@ -292,28 +292,28 @@ void TestConfDialog::jeuPlusRecentRemplaceLeListe()
 void TestConfDialog::viderLaListe()
 {
     clique("pushButton_viderTLE");  // nothing loaded yet: nothing to do
-    QVERIFY(fenetre->listeTLE.isEmpty());
+    QVERIFY(fenetre->sim.listeTLE.isEmpty());
     chargeTrois();
     selectionne("listView_AddSats", {0, 2});
     clique("pushButton_AddSatsfromTle");
     selectionne("listView_selSats", {1});
     clique("pushButton_selSatcou");
-    QCOMPARE(fenetre->satCourant, 1);
-    const QList<SatGeo *> satellites = fenetre->satellites;
+    QCOMPARE(fenetre->sim.satCourant, 1);
+    const QList<SatGeo *> satellites = fenetre->sim.satellites;
     selectionne("listView_AddSats", {1});
 
     clique("pushButton_viderTLE");
-    QVERIFY(fenetre->listeTLE.isEmpty());
+    QVERIFY(fenetre->sim.listeTLE.isEmpty());
     QCOMPARE(lignesVue("listView_AddSats"), QStringList());
     QVERIFY(controle<QListView>("listView_AddSats")->selectionModel()->selectedIndexes().isEmpty());
     clique("pushButton_AddSatsfromTle");
-    QCOMPARE(fenetre->satellites, satellites);
+    QCOMPARE(fenetre->sim.satellites, satellites);
     QCOMPARE(nomsSatellites(), QStringList({"ESSAI A", "ESSAI C", "Bidon"}));
-    QCOMPARE(fenetre->satCourant, 1);
-    fenetre->setDrawSatellites(true, 2);
+    QCOMPARE(fenetre->sim.satCourant, 1);
+    fenetre->sim.setDrawSatellites(true, 2);
     fenetre->majSceneSlot(4);
-    for (const SatGeo *s : fenetre->satellites)
-        QCOMPARE(s->dateEtat, fenetre->tAffiche);
+    for (const SatGeo *s : fenetre->sim.satellites)
+        QCOMPARE(s->dateEtat, fenetre->sim.tAffiche);
     QVERIFY(boites.isEmpty());
 
     chargeTrois();
@@ -324,11 +324,11 @@ void TestConfDialog::viderLaListe()
 void TestConfDialog::fichierTLEIllisibleNeChangeRien()
 {
     chargeTrois();
-    const QList<TwoLE *> avant = fenetre->listeTLE;
+    const QList<TwoLE *> avant = fenetre->sim.listeTLE;
     choisitFichier("pushButton_addTLE", donnee("pas_de_fichier.txt"));
     QVERIFY(boites.isEmpty());
     QCOMPARE(titresRapports, QStringList{"ERREUR OPEN"});
-    QCOMPARE(fenetre->listeTLE, avant);
+    QCOMPARE(fenetre->sim.listeTLE, avant);
     QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
     QCOMPARE(textesRapports.size(), 1);
     QVERIFY2(textesRapports.first().contains(donnee("pas_de_fichier.txt"))
@@ -389,7 +389,7 @@ void TestConfDialog::fichierTLESansJeuValideRefuse()
     QFETCH(QByteArray, contenu);
     QFETCH(QString, motif);
     chargeTrois();
-    const QList<TwoLE *> avant = fenetre->listeTLE;
+    const QList<TwoLE *> avant = fenetre->sim.listeTLE;
     QTemporaryDir rep;
     const QString chemin = rep.filePath("jeux.txt");
     QFile f(chemin);
@@ -404,7 +404,7 @@ void TestConfDialog::fichierTLESansJeuValideRefuse()
         QVERIFY2(c.isPrint() || c == QLatin1Char('\n'), qPrintable(boites.first().second));
     QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
     QVERIFY(titresRapports.isEmpty());
-    QCOMPARE(fenetre->listeTLE, avant);
+    QCOMPARE(fenetre->sim.listeTLE, avant);
     QCOMPARE(lignesVue("listView_AddSats"), QStringList({"ESSAI A (90001)", "ESSAI B (90002)", "ESSAI C (90003)"}));
 }
 
@@ -425,7 +425,7 @@ void TestConfDialog::rapportEnTexteBrut()
     QCOMPARE(boites.first().first, QStringLiteral("AJOUT TLE"));
     QVERIFY2(boites.first().second.startsWith(QStringLiteral("Fichier %1 : ").arg(chemin)), qPrintable(boites.first().second));
     QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
-    QVERIFY(fenetre->listeTLE.isEmpty());
+    QVERIFY(fenetre->sim.listeTLE.isEmpty());
 }
 
 // Names written in Latin-1 (not UTF-8) show their accents, in both lists.
@@ -461,7 +461,7 @@ void TestConfDialog::ordreDesSatellitesAjoutes()
     clique("pushButton_AddSatsfromTle");
     QCOMPARE(nomsSatellites(), QStringList({"ESSAI A", "ESSAI C", "Bidon"}));
     QCOMPARE(lignesVue("listView_selSats"), nomsSatellites());
-    QCOMPARE(fenetre->satCourant, 2);  // still the sample satellite
+    QCOMPARE(fenetre->sim.satCourant, 2);  // still the sample satellite
     choisitFichier("pushButton_addSatFile", donnee("sat_une_ligne.dat"));
     QCOMPARE(titresFichier.last(), QStringLiteral("Fichier Satellite ?"));
     QCOMPARE(nomsSatellites(), QStringList({"ESSAI A", "ESSAI C", "Bidon", "Molnia-essai"}));
@@ -473,12 +473,12 @@ void TestConfDialog::ordreDesSatellitesAjoutes()
 void TestConfDialog::jeuRefuseNAjouteAucunSatellite()
 {
     choisitFichier("pushButton_addTLE", donnee("tle_mouvement_nul.txt"));
-    QCOMPARE(fenetre->listeTLE.size(), 2);
-    const QList<SatGeo *> avant = fenetre->satellites;
+    QCOMPARE(fenetre->sim.listeTLE.size(), 2);
+    const QList<SatGeo *> avant = fenetre->sim.satellites;
     selectionne("listView_AddSats", {0, 1});
     clique("pushButton_AddSatsfromTle");
-    QCOMPARE(fenetre->satellites, avant);
-    QCOMPARE(fenetre->satCourant, 0);
+    QCOMPARE(fenetre->sim.satellites, avant);
+    QCOMPARE(fenetre->sim.satCourant, 0);
     QCOMPARE(lignesVue("listView_selSats"), QStringList{"Bidon"});
     QCOMPARE(titresRapports, QStringList{"ERREUR SATELLITE"});
 }
@@ -515,7 +515,7 @@ void TestConfDialog::fichierOrbite()
     choisitFichier("pushButton_addSatFile", fichier);
     QCOMPARE(nomsSatellites(), noms);
     QCOMPARE(lignesVue("listView_selSats"), noms);
-    QCOMPARE(fenetre->satCourant, 0);
+    QCOMPARE(fenetre->sim.satCourant, 0);
     QList<Boite> toutes = boites;
     for (int k = 0; k < titresRapports.size(); ++k)
         toutes << Boite(titresRapports[k], textesRapports[k]);
@@ -531,12 +531,12 @@ void TestConfDialog::oterDesSatellites()
     chargeTrois();
     selectionne("listView_AddSats", {0, 1});
     clique("pushButton_AddSatsfromTle");
-    fenetre->satCourant = 1;
-    const QList<SatGeo *> avant = fenetre->satellites;
+    fenetre->sim.satCourant = 1;
+    const QList<SatGeo *> avant = fenetre->sim.satellites;
     controle<QListView>("listView_selSats")->clearSelection();
     clique("pusButton_OterSats");
-    QCOMPARE(fenetre->satellites, avant);
-    QCOMPARE(fenetre->satCourant, 0);
+    QCOMPARE(fenetre->sim.satellites, avant);
+    QCOMPARE(fenetre->sim.satCourant, 0);
     selectionne("listView_selSats", {1});
     clique("pusButton_OterSats");
     QCOMPARE(nomsSatellites(), QStringList({"ESSAI A", "Bidon"}));
@@ -551,7 +551,7 @@ void TestConfDialog::satelliteCourant()
     clique("pushButton_AddSatsfromTle");
     selectionne("listView_selSats", {1});
     clique("pushButton_selSatcou");
-    QCOMPARE(fenetre->satCourant, 1);
+    QCOMPARE(fenetre->sim.satCourant, 1);
     QVERIFY(boites.isEmpty());
     const Boite avertissement("Warning ConfDialog", QString::fromUtf8("Sélectionnez un seul satellite dans la liste !"));
     selectionne("listView_selSats", {0, 1});
@@ -559,7 +559,7 @@ void TestConfDialog::satelliteCourant()
     controle<QListView>("listView_selSats")->clearSelection();
     clique("pushButton_selSatcou");
     QCOMPARE(boites, QList<Boite>({avertissement, avertissement}));
-    QCOMPARE(fenetre->satCourant, 1);
+    QCOMPARE(fenetre->sim.satCourant, 1);
 }
 
 // Slider v gives 10^(-3 - v/10) rad, shown in exponent form with two decimals.
@@ -580,7 +580,7 @@ void TestConfDialog::curseurDePrecision()
     QFETCH(QString, texte);
     const double tolRelatif = 1e-14;
     controle<QSlider>("horizontalSliderPrecision")->setValue(position);
-    QVERIFY(qAbs(fenetre->precision / precision - 1.0) < tolRelatif);
+    QVERIFY(qAbs(fenetre->sim.precision / precision - 1.0) < tolRelatif);
     QCOMPARE(controle<QLabel>("labelPrecision")->text(), texte);
 }
 
@@ -603,17 +603,17 @@ void TestConfDialog::precisionALaConstruction()
     QFETCH(double, apres);
     QFETCH(QString, texte);
     const double tolRelatif = 1e-14;
-    fenetre->precision = precision;
-    ConfDialog autre(fenetre.get(), fenetre.get());
+    fenetre->sim.precision = precision;
+    ConfDialog autre(fenetre->sim, fenetre.get());
     QCOMPARE(autre.findChild<QSlider *>("horizontalSliderPrecision")->value(), position);
-    QVERIFY(qAbs(fenetre->precision / apres - 1.0) < tolRelatif);
+    QVERIFY(qAbs(fenetre->sim.precision / apres - 1.0) < tolRelatif);
     QCOMPARE(autre.findChild<QLabel *>("labelPrecision")->text(), texte);
 }
 
 // Slider at 250: the spin box shows 2.50, the observer is at 2.5 deg and the scene recomputed.
 void TestConfDialog::curseurDeLongitude()
 {
-    QSignalSpy scenes(fenetre.get(), &Caelora::sceneCalculee);
+    QSignalSpy scenes(&fenetre->sim, &Simulation::sceneCalculee);
     const double latitude = obsLat;
     controle<QSlider>("horizontalSlider_lon")->setValue(250);
     QCOMPARE(controle<QDoubleSpinBox>("doubleSpinBox_lon")->text(), QStringLiteral("2.50"));
@@ -626,7 +626,7 @@ void TestConfDialog::curseurDeLongitude()
 // A latitude typed in the spin box moves the observer and the slider (hundredths).
 void TestConfDialog::latitudeTapee()
 {
-    QSignalSpy scenes(fenetre.get(), &Caelora::sceneCalculee);
+    QSignalSpy scenes(&fenetre->sim, &Simulation::sceneCalculee);
     auto *spin = controle<QDoubleSpinBox>("doubleSpinBox_lat");
     spin->setFocus();
     QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
@@ -643,7 +643,7 @@ void TestConfDialog::latitudeTapee()
 // A position shown by the scenario reader: controls at two decimals, observer untouched.
 void TestConfDialog::syncPositionMontreSansDeplacer()
 {
-    QSignalSpy scenes(fenetre.get(), &Caelora::sceneCalculee);
+    QSignalSpy scenes(&fenetre->sim, &Simulation::sceneCalculee);
     setObserver(0.123456, -0.5);
     dialogue->syncPosition(obsLon, obsLat);
     // 0.123456 rad = 7.0735 deg, -0.5 rad = -28.6479 deg
@@ -662,15 +662,15 @@ void TestConfDialog::chaquePasPropageLesSatellites()
     chargeTrois();
     selectionne("listView_AddSats", {0, 1, 2});
     clique("pushButton_AddSatsfromTle");
-    fenetre->setDrawSatellites(false, 2);
+    fenetre->sim.setDrawSatellites(false, 2);
     fenetre->majSceneSlot(3);
-    const double horsService = fenetre->satellites.first()->dateEtat;
-    QVERIFY(horsService != fenetre->tAffiche);
-    fenetre->setDrawSatellites(true, 2);
+    const double horsService = fenetre->sim.satellites.first()->dateEtat;
+    QVERIFY(horsService != fenetre->sim.tAffiche);
+    fenetre->sim.setDrawSatellites(true, 2);
     for (int pas : {5, 6}) {
         fenetre->majSceneSlot(pas);
-        for (const SatGeo *s : fenetre->satellites)
-            QCOMPARE(s->dateEtat, fenetre->tAffiche);
+        for (const SatGeo *s : fenetre->sim.satellites)
+            QCOMPARE(s->dateEtat, fenetre->sim.tAffiche);
     }
 }
 
@@ -695,15 +695,15 @@ void TestConfDialog::ajoutDeSatellitesLaisseLeCielALInstant()
     // worked by hand with Meeus, Astronomical Algorithms, ch. 25 (low accuracy); the element
     // sets hold 2026 epochs.
     const double tolDeg = 0.05;
-    QVERIFY(!fenetre->drawSatellites);
-    fenetre->calculeScene(0.0);
-    QCOMPARE(fenetre->tAffiche, 0.0);
-    const int avant = fenetre->satellites.size();
+    QVERIFY(!fenetre->sim.drawSatellites);
+    fenetre->sim.calculeScene(0.0);
+    QCOMPARE(fenetre->sim.tAffiche, 0.0);
+    const int avant = fenetre->sim.satellites.size();
     choisitFichier("pushButton_addTLE", fichier);
     boites.clear();
     selectionne("listView_AddSats", lignes);
     clique("pushButton_AddSatsfromTle");
-    QCOMPARE(fenetre->satellites.size(), avant + ajoutes);
+    QCOMPARE(fenetre->sim.satellites.size(), avant + ajoutes);
     QCOMPARE(earthRotUT, 0.0);
     const double ecartDeg = std::remainder(sunRa / kDeg - 281.28, 360.0);
     QVERIFY2(qAbs(ecartDeg) < tolDeg, qPrintable(QString::number(sunRa / kDeg)));

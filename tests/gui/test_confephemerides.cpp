@@ -7,7 +7,7 @@
 #include "astro/planetes.h"
 #include "astro/reperes.h"
 #include "astro/soleil.h"
-#include "sky/confdialog.h"
+#include "app/confdialog.h"
 #include "sky/projection.h"
 #include "sky/starswidget.h"
 #include "instant_essai.h"
@@ -57,7 +57,7 @@ class TestConfEphemerides : public QObject
         double meilleur = T_JUIN_2025, hauteur = -2.0;
         for (int h = 0; h < 24; ++h) {
             const double t = T_JUIN_2025 + h * 3600.0;
-            fenetre->calculeScene(t);
+            fenetre->sim.calculeScene(t);
             if (saturneLocal().z > hauteur) {
                 hauteur = saturneLocal().z;
                 meilleur = t;
@@ -72,7 +72,7 @@ private slots:
     {
         setModeleEphemerides(ModeleEphemerides::ElementsMoyens);
         fenetre = std::make_unique<Caelora>();
-        fenetre->precision = 1e-7;
+        fenetre->sim.precision = 1e-7;
         dialogue = fenetre->confDialog;
         QVERIFY(dialogue);
         liste = dialogue->findChild<QComboBox *>(QStringLiteral("comboBox_ephemerides"));
@@ -105,9 +105,9 @@ void TestConfEphemerides::choixAuDemarrage()
     QVERIFY(modeleEphemerides == ModeleEphemerides::ElementsMoyens);
 
     setModeleEphemerides(ModeleEphemerides::Vsop87);
-    fenetre->calculeScene(T_JUIN_2025);
+    fenetre->sim.calculeScene(T_JUIN_2025);
     const double tSoleil = sunT;
-    ConfDialog autre(fenetre.get(), nullptr);
+    ConfDialog autre(fenetre->sim, nullptr);
     QCOMPARE(autre.findChild<QComboBox *>(QStringLiteral("comboBox_ephemerides"))->currentIndex(), 1);
     QVERIFY(modeleEphemerides == ModeleEphemerides::Vsop87);
     QCOMPARE(sunT, tSoleil);
@@ -118,17 +118,17 @@ void TestConfEphemerides::choixAuDemarrage()
 // places exactly.
 void TestConfEphemerides::changementRecalculeLaScene()
 {
-    fenetre->calculeScene(T_JUIN_2025 - 60.0);  // the Sun's light time from a current distance
-    fenetre->calculeScene(T_JUIN_2025);
+    fenetre->sim.calculeScene(T_JUIN_2025 - 60.0);  // the Sun's light time from a current distance
+    fenetre->sim.calculeScene(T_JUIN_2025);
     const Vec3 soleil = sunDir;
     const Vec3 saturne = planetGeo[SATURNE];
-    const double tCourant = fenetre->tCourant;
+    const double tCourant = fenetre->sim.tCourant;
 
     liste->setFocus();
     QTest::keyClick(liste, Qt::Key_Down);
     QCOMPARE(liste->currentIndex(), 1);
     QVERIFY(modeleEphemerides == ModeleEphemerides::Vsop87);
-    QCOMPARE(fenetre->tCourant, tCourant);
+    QCOMPARE(fenetre->sim.tCourant, tCourant);
     // Saturn's mean elements are some 10' off in 2025, the Sun's some 10"
     QVERIFY(angle(saturne, planetGeo[SATURNE]) > 60 * ARCSEC_EN_RAD);
     QVERIFY(angle(soleil, sunDir) > 1 * ARCSEC_EN_RAD);
@@ -150,7 +150,7 @@ void TestConfEphemerides::changementRecalculeLaScene()
 void TestConfEphemerides::saturneSeDeplaceDansLeCiel()
 {
     const double t = instantSaturneHaut();
-    fenetre->calculeScene(t);
+    fenetre->sim.calculeScene(t);
     const Vec3 avant = saturneLocal();
     QVERIFY2(avant.z > 0.3, "Saturn too low");
 
@@ -188,7 +188,7 @@ void TestConfEphemerides::saturneSeDeplaceDansLeCiel()
 
     liste->setFocus();
     QTest::keyClick(liste, Qt::Key_Down);
-    QCOMPARE(fenetre->tCourant, t);
+    QCOMPARE(fenetre->sim.tCourant, t);
     const Vec3 apres = saturneLocal();
     const PointVue pApres = position(apres);
     QVERIFY(pApres.visible);

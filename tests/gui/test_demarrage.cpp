@@ -30,9 +30,9 @@ private slots:
 void TestDemarrage::sampleSatelliteAndNoTemporaryFile()
 {
     Caelora fenetre;
-    QCOMPARE(fenetre.satellites.size(), 1);
-    QCOMPARE(QString(fenetre.satellites.first()->nom), QString("Bidon"));
-    QCOMPARE(fenetre.satCourant, 0);
+    QCOMPARE(fenetre.sim.satellites.size(), 1);
+    QCOMPARE(QString(fenetre.sim.satellites.first()->nom), QString("Bidon"));
+    QCOMPARE(fenetre.sim.satCourant, 0);
 }
 
 // A file of the user's named like a scratch file, in a directory the program may not write:
@@ -61,8 +61,8 @@ void TestDemarrage::workingDirectoryLeftAlone()
     gardien.start(20);
     {
         Caelora fenetre;
-        QCOMPARE(fenetre.satellites.size(), 1);
-        QCOMPARE(fenetre.nbPas, 2880);
+        QCOMPARE(fenetre.sim.satellites.size(), 1);
+        QCOMPARE(fenetre.sim.nbPas, 2880);
     }
     gardien.stop();
     QDir::setCurrent(avant);
@@ -96,13 +96,13 @@ void TestDemarrage::helpWindow()
 void TestDemarrage::moonOnlyWhenDrawn()
 {
     Caelora fenetre;
-    const double t = fenetre.tCourant + 86400; // one day later: every ephemeris is due
-    fenetre.drawLune = false;
+    const double t = fenetre.sim.tCourant + 86400; // one day later: every ephemeris is due
+    fenetre.sim.drawLune = false;
     const double avant = moonT;
-    fenetre.calculeScene(t);
+    fenetre.sim.calculeScene(t);
     QCOMPARE(moonT, avant);
-    fenetre.drawLune = true;
-    fenetre.calculeScene(t + 3600);
+    fenetre.sim.drawLune = true;
+    fenetre.sim.calculeScene(t + 3600);
     QVERIFY(moonT != avant);
     QVERIFY(std::fabs(moonT * 86400 - (t + 3600)) < 120); // TT days of the new instant (TT - UT < 2 min)
 }

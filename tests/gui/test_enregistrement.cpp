@@ -8,6 +8,7 @@
 // matters, shell scripts put first on the search path stand in for them; no real player is
 // ever started.
 #include "app/caelora.h"
+#include "app/enregistrement.h"
 #include "app/commandwidget.h"
 #include "app/ecrivainimages.h"
 #include "sky/starswidget.h"
@@ -308,7 +309,7 @@ void TestEnregistrement::cleanup()
 
 void TestEnregistrement::branche(Caelora &f)
 {
-    DialoguesEnregistrement &d = f.dialoguesEnregistrement;
+    DialoguesEnregistrement &d = f.enregistreur->dialoguesEnregistrement;
     d.choixVues = [this, &f] {
         pauseAuChoix.append(f.commande->enPause);
         return choix;
@@ -361,7 +362,7 @@ void TestEnregistrement::startChoosesViewsAndDirectories()
     Caelora f;
     branche(f);
     VueTerreTest vueTerre;
-    f.branchVueTerre(&vueTerre);
+    f.enregistreur->branchVueTerre(&vueTerre);
     f.showStarsSlot();
     vueTerre.show();
     QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
@@ -380,15 +381,15 @@ void TestEnregistrement::startChoosesViewsAndDirectories()
     QCOMPARE(f.commande->enPause, 0);
     QTest::mouseClick(f.commande->boutonPlay, Qt::LeftButton);
 
-    QCOMPARE(f.modeEnregistrement, mode);
-    QCOMPARE(f.timerCligno->isActive(), mode != 0);
+    QCOMPARE(f.enregistreur->modeEnregistrement, mode);
+    QCOMPARE(f.enregistreur->timerCligno->isActive(), mode != 0);
     if (mode & 1) {
-        QCOMPARE(f.repCiel, ciel.path());
-        QCOMPARE(f.numImageCiel, 1);
+        QCOMPARE(f.enregistreur->repCiel, ciel.path());
+        QCOMPARE(f.enregistreur->numImageCiel, 1);
     }
     if (mode & 2) {
-        QCOMPARE(f.repTerre, terre.path());
-        QCOMPARE(f.numImageTerre, 1);
+        QCOMPARE(f.enregistreur->repTerre, terre.path());
+        QCOMPARE(f.enregistreur->numImageTerre, 1);
     }
     QVERIFY(questions.isEmpty());
 }
@@ -420,7 +421,7 @@ void TestEnregistrement::refusedWhenNoChosenViewShown()
     Caelora f;
     branche(f);
     VueTerreTest vueTerre;
-    f.branchVueTerre(&vueTerre);
+    f.enregistreur->branchVueTerre(&vueTerre);
     if (cielAffiche) {
         f.showStarsSlot();
         QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
@@ -448,8 +449,8 @@ void TestEnregistrement::refusedWhenNoChosenViewShown()
         QCOMPARE(messages[0].titre, QString("Caelora"));
         QCOMPARE(messages[0].texte, refus);
         QVERIFY(repertoiresDemandes.isEmpty());
-        QCOMPARE(f.modeEnregistrement, 0);
-        QVERIFY(!f.timerCligno->isActive());
+        QCOMPARE(f.enregistreur->modeEnregistrement, 0);
+        QVERIFY(!f.enregistreur->timerCligno->isActive());
         pas(f, 2);
         QVERIFY(f.commande->boutonRec->styleSheet().isEmpty());
         QVERIFY(QDir(ciel.path()).isEmpty());
@@ -457,13 +458,13 @@ void TestEnregistrement::refusedWhenNoChosenViewShown()
     } else {
         QVERIFY(messages.isEmpty());
         QCOMPARE(repertoiresDemandes, (QStringList{TITRE_REP_CIEL, TITRE_REP_TERRE}));
-        QCOMPARE(f.modeEnregistrement, 3);
-        QVERIFY(f.timerCligno->isActive());
+        QCOMPARE(f.enregistreur->modeEnregistrement, 3);
+        QVERIFY(f.enregistreur->timerCligno->isActive());
         pas(f, 2);
-        QVERIFY(f.numImageTerre >= 3);
-        QCOMPARE(f.numImageCiel, 1);
+        QVERIFY(f.enregistreur->numImageTerre >= 3);
+        QCOMPARE(f.enregistreur->numImageCiel, 1);
         // (written by a thread)
-        QTRY_COMPARE(numeros(terre.path()), suite(1, f.numImageTerre - 1));
+        QTRY_COMPARE(numeros(terre.path()), suite(1, f.enregistreur->numImageTerre - 1));
         QVERIFY(numeros(ciel.path()).isEmpty());
     }
     QVERIFY(questions.isEmpty());
@@ -480,19 +481,19 @@ void TestEnregistrement::blinksRedEveryQuarterSecond()
     repertoires[TITRE_REP_CIEL] = ciel.path();
     QPushButton *rec = f.commande->boutonRec;
     QTest::mouseClick(rec, Qt::LeftButton);
-    QCOMPARE(f.timerCligno->interval(), 250);
+    QCOMPARE(f.enregistreur->timerCligno->interval(), 250);
     QVERIFY(rec->styleSheet().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(rec->styleSheet(), QString("background-color : red"), 1000);
-    QVERIFY(f.etatCligno);
+    QVERIFY(f.enregistreur->etatCligno);
     QTRY_COMPARE_WITH_TIMEOUT(rec->styleSheet(), QString(), 1000);
-    QVERIFY(!f.etatCligno);
+    QVERIFY(!f.enregistreur->etatCligno);
     QTRY_COMPARE_WITH_TIMEOUT(rec->styleSheet(), QString("background-color : red"), 1000);
 
     QTest::mouseClick(rec, Qt::LeftButton);  // stop, No to the encoder
-    QCOMPARE(f.modeEnregistrement, 0);
-    QVERIFY(!f.timerCligno->isActive());
+    QCOMPARE(f.enregistreur->modeEnregistrement, 0);
+    QVERIFY(!f.enregistreur->timerCligno->isActive());
     QVERIFY(rec->styleSheet().isEmpty());
-    QVERIFY(!f.etatCligno);
+    QVERIFY(!f.enregistreur->etatCligno);
 }
 
 void TestEnregistrement::recordsBothViewsAndAssemblesVideos()
@@ -511,7 +512,7 @@ void TestEnregistrement::recordsBothViewsAndAssemblesVideos()
     Caelora f;
     branche(f);
     VueTerreTest vueTerre;
-    f.branchVueTerre(&vueTerre);
+    f.enregistreur->branchVueTerre(&vueTerre);
     f.showStarsSlot();
     vueTerre.show();
     QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
@@ -523,14 +524,14 @@ void TestEnregistrement::recordsBothViewsAndAssemblesVideos()
     repertoires[TITRE_REP_CIEL] = ciel;
     repertoires[TITRE_REP_TERRE] = terre;
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    QCOMPARE(f.modeEnregistrement, 3);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 3);
     const int N = 10;
     pas(f, N);
     const QImage cielAffiche = f.starsView->imageVue();  // the last step's sky
 
     reponses = {true, true, true};
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    QCOMPARE(f.modeEnregistrement, 0);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 0);
     QVERIFY(messages.isEmpty());
     QCOMPARE(questions, (QStringList{QUESTION_FFMPEG, QUESTION_TERRE, QUESTION_CIEL}));
     // The player gets each video as one argument, the Earth's first.
@@ -577,7 +578,7 @@ void TestEnregistrement::bothWithSkyHiddenThenShown()
     Caelora f;
     branche(f);
     VueTerreTest vueTerre;
-    f.branchVueTerre(&vueTerre);
+    f.enregistreur->branchVueTerre(&vueTerre);
     vueTerre.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
     choix = 3;
@@ -593,8 +594,8 @@ void TestEnregistrement::bothWithSkyHiddenThenShown()
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
     QCOMPARE(numeros(terre.path()), suite(1, 5));
     QCOMPARE(numeros(ciel.path()), suite(1, 3));
-    QCOMPARE(f.numImageTerre, 6);
-    QCOMPARE(f.numImageCiel, 4);
+    QCOMPARE(f.enregistreur->numImageTerre, 6);
+    QCOMPARE(f.enregistreur->numImageCiel, 4);
 }
 
 void TestEnregistrement::noToEncoderShowsExampleOnly()
@@ -641,21 +642,21 @@ void TestEnregistrement::lastImageNumberStops()
         f.showStarsSlot();
         QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
     } else {
-        f.branchVueTerre(&vueTerre);
+        f.enregistreur->branchVueTerre(&vueTerre);
         vueTerre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
     }
     choix = vue;
     repertoires[vue == 1 ? TITRE_REP_CIEL : TITRE_REP_TERRE] = rep.path();
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    int &numero = vue == 1 ? f.numImageCiel : f.numImageTerre;
+    int &numero = vue == 1 ? f.enregistreur->numImageCiel : f.enregistreur->numImageTerre;
     numero = 199998;
     pas(f, 1);
-    QCOMPARE(f.modeEnregistrement, vue);
+    QCOMPARE(f.enregistreur->modeEnregistrement, vue);
     QVERIFY(questions.isEmpty());
     pas(f, 1);  // image 199999: the last one
-    QCOMPARE(f.modeEnregistrement, 0);
-    QVERIFY(!f.timerCligno->isActive());
+    QCOMPARE(f.enregistreur->modeEnregistrement, 0);
+    QVERIFY(!f.enregistreur->timerCligno->isActive());
     QCOMPARE(questions, QStringList{QUESTION_FFMPEG});
     pas(f, 2);
     QCOMPARE(numeros(rep.path()), (QList<int>{199998, 199999}));
@@ -695,8 +696,8 @@ void TestEnregistrement::failedWriteStopsAndSaysWhy()
     if (cas == "supprime")
         QVERIFY(QDir(rep).removeRecursively());
     pas(f, 3);
-    QTRY_COMPARE(f.modeEnregistrement, 0);
-    QVERIFY(!f.timerCligno->isActive());
+    QTRY_COMPARE(f.enregistreur->modeEnregistrement, 0);
+    QVERIFY(!f.enregistreur->timerCligno->isActive());
     QVERIFY(f.commande->boutonRec->styleSheet().isEmpty());
 
     // One box naming the file and the system's reason, then the usual end of a recording
@@ -762,7 +763,7 @@ void TestEnregistrement::viewsWithoutImagesAreNotAssembled()
     Caelora f;
     branche(f);
     VueTerreTest vueTerre;
-    f.branchVueTerre(&vueTerre);
+    f.enregistreur->branchVueTerre(&vueTerre);
     if (cielAffiche) {
         f.showStarsSlot();
         QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
@@ -775,7 +776,7 @@ void TestEnregistrement::viewsWithoutImagesAreNotAssembled()
     repertoires[TITRE_REP_CIEL] = ciel.path();
     repertoires[TITRE_REP_TERRE] = terre.path();
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    QCOMPARE(f.modeEnregistrement, 3);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 3);
     if (cacheesApresDebut) {
         f.starsView->hide();
         vueTerre.hide();
@@ -783,7 +784,7 @@ void TestEnregistrement::viewsWithoutImagesAreNotAssembled()
     pas(f, nbPas);
     reponses = {true, true, true};
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    QCOMPARE(f.modeEnregistrement, 0);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 0);
 
     // With no image at all, no offer of the encoder; otherwise only the views that wrote
     // images are assembled (each once) and offered, the others being named.
@@ -827,7 +828,7 @@ void TestEnregistrement::encoderFailureReportedOnce()
     Caelora f;
     branche(f);
     VueTerreTest vueTerre;
-    f.branchVueTerre(&vueTerre);
+    f.enregistreur->branchVueTerre(&vueTerre);
     f.showStarsSlot();
     vueTerre.show();
     QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
@@ -910,7 +911,7 @@ void TestEnregistrement::cancelStopsEncoderKeepsImages()
     QVERIFY(messages.isEmpty());
     QCOMPARE(numeros(ciel.path()), suite(1, N));
     QVERIFY(!QFileInfo::exists(ciel.path() + "/stars.mp4"));
-    QCOMPARE(f.modeEnregistrement, 0);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 0);
 }
 
 void TestEnregistrement::playerRunsOnItsOwn()
@@ -925,9 +926,9 @@ void TestEnregistrement::playerRunsOnItsOwn()
     const LibereLecteur garde{outils.path()};
 
     Caelora f;
-    const auto lecteurReel = f.dialoguesEnregistrement.lecteur;
+    const auto lecteurReel = f.enregistreur->dialoguesEnregistrement.lecteur;
     branche(f);
-    f.dialoguesEnregistrement.lecteur = lecteurReel;
+    f.enregistreur->dialoguesEnregistrement.lecteur = lecteurReel;
     f.showStarsSlot();
     QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
     choix = 1;
@@ -944,7 +945,7 @@ void TestEnregistrement::playerRunsOnItsOwn()
     QVERIFY(!QFileInfo::exists(outils.filePath("ffplay.fini")));
     // Meanwhile the program answers: a new recording runs.
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    QCOMPARE(f.modeEnregistrement, 1);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 1);
     pas(f, 1);
     QCOMPARE(numeros(ciel.path()), suite(1, 2));
     QTRY_COMPARE_WITH_TIMEOUT(f.commande->boutonRec->styleSheet(),
@@ -970,9 +971,9 @@ void TestEnregistrement::playerThatCannotStartIsReported()
     qputenv("PATH", outils.path().toLocal8Bit());
 
     Caelora f;
-    const auto lecteurReel = f.dialoguesEnregistrement.lecteur;
+    const auto lecteurReel = f.enregistreur->dialoguesEnregistrement.lecteur;
     branche(f);
-    f.dialoguesEnregistrement.lecteur = lecteurReel;
+    f.enregistreur->dialoguesEnregistrement.lecteur = lecteurReel;
     f.showStarsSlot();
     QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
     choix = 1;
@@ -1006,7 +1007,7 @@ void TestEnregistrement::realBoxes()
     const LibereLecteur garde{outils.path()};
 
     Caelora f;
-    f.dialoguesEnregistrement.choixRepertoire = [&](const QString &titre) {
+    f.enregistreur->dialoguesEnregistrement.choixRepertoire = [&](const QString &titre) {
         return titre == TITRE_REP_CIEL ? ciel.path() : terre.path();
     };
     QString texteChoix;
@@ -1046,7 +1047,7 @@ void TestEnregistrement::realBoxes()
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
     QCOMPARE(vues, QStringList{avertissement + AUCUNE_VUE});
     QVERIFY(texteChoix.isEmpty());
-    QCOMPARE(f.modeEnregistrement, 0);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 0);
     vues.clear();
 
     // The sky view shown: the views question, abandoned.
@@ -1057,16 +1058,16 @@ void TestEnregistrement::realBoxes()
     QCOMPARE(icone, QMessageBox::Information);
     boutons.sort();
     QCOMPARE(boutons, (QStringList{"Abort", "Ciel étoilé", "Les 2", "Vue Terre"}));
-    QCOMPARE(f.modeEnregistrement, 0);
-    QVERIFY(!f.timerCligno->isActive());
+    QCOMPARE(f.enregistreur->modeEnregistrement, 0);
+    QVERIFY(!f.enregistreur->timerCligno->isActive());
     QVERIFY(vues.isEmpty());
 
     // "Les 2" stopped before any step: nothing to assemble, and no encoder offered.
     abandon = false;
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    QCOMPARE(f.modeEnregistrement, 3);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 3);
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    QCOMPARE(f.modeEnregistrement, 0);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 0);
     QCOMPARE(vues, QStringList{information + AUCUNE_IMAGE});
     vues.clear();
 
@@ -1075,7 +1076,7 @@ void TestEnregistrement::realBoxes()
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
     pas(f, 2);
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    QCOMPARE(f.modeEnregistrement, 0);
+    QCOMPARE(f.enregistreur->modeEnregistrement, 0);
     QCOMPARE(vues, (QStringList{question + QUESTION_FFMPEG,
                                 information + sansImages("Vue Terre", "terre.mp4"),
                                 question + QUESTION_CIEL}));

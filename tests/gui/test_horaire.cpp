@@ -27,16 +27,16 @@ class TestHoraire : public QObject
     // Puts the schedule back to a known span starting at tdeb = 0.
     void horaire(double etendueS, double periodeS, double creneauS, double accel)
     {
-        fenetre->tdeb = 0;
-        fenetre->tfin = etendueS;
-        fenetre->tCourant = 0;
-        fenetre->periode = periodeS;
-        fenetre->creneau = creneauS;
-        fenetre->accel = accel;
-        fenetre->decalage = 0;
-        fenetre->decalageCurseur = 0;
-        fenetre->scenar = 0;
-        fenetre->intervalleMs = 40;
+        fenetre->sim.tdeb = 0;
+        fenetre->sim.tfin = etendueS;
+        fenetre->sim.tCourant = 0;
+        fenetre->sim.periode = periodeS;
+        fenetre->sim.creneau = creneauS;
+        fenetre->sim.accel = accel;
+        fenetre->sim.decalage = 0;
+        fenetre->sim.decalageCurseur = 0;
+        fenetre->sim.scenar = 0;
+        fenetre->sim.intervalleMs = 40;
     }
 
 private slots:
@@ -76,16 +76,16 @@ void TestHoraire::cleanupTestCase()
 
 void TestHoraire::startUp()
 {
-    QCOMPARE(fenetre->nbPas, 2880);
-    QCOMPARE(fenetre->numPas, 1440);
+    QCOMPARE(fenetre->sim.nbPas, 2880);
+    QCOMPARE(fenetre->sim.numPas, 1440);
     QCOMPARE(fenetre->commande->labelPas->text(), QString("1440/2879"));
-    QCOMPARE(fenetre->dureePas, 60.0);
+    QCOMPARE(fenetre->sim.dureePas, 60.0);
     // the present instant of the window's creation, however long a loaded machine takes
-    QVERIFY2(fenetre->tCourant >= std::floor(avantCreation) && fenetre->tCourant <= apresCreation,
+    QVERIFY2(fenetre->sim.tCourant >= std::floor(avantCreation) && fenetre->sim.tCourant <= apresCreation,
              "tCourant is the present instant");
-    QCOMPARE(fenetre->tCourant, std::floor(fenetre->tCourant)); // truncated to the second
-    QCOMPARE(fenetre->tdeb, fenetre->tCourant - 86400);
-    QCOMPARE(fenetre->tfin, fenetre->tCourant + 86400);
+    QCOMPARE(fenetre->sim.tCourant, std::floor(fenetre->sim.tCourant)); // truncated to the second
+    QCOMPARE(fenetre->sim.tdeb, fenetre->sim.tCourant - 86400);
+    QCOMPARE(fenetre->sim.tfin, fenetre->sim.tCourant + 86400);
     QCOMPARE(fenetre->windowTitle(), QString("Caelora"));
 }
 
@@ -113,13 +113,13 @@ void TestHoraire::normalisation()
     QFETCH(double, creneau);
     QFETCH(double, accel);
     horaire(etendue, periode, creneau, accel);
-    fenetre->normaliseHoraire();
-    QTEST(fenetre->nbPas, "nbPas");
-    QTEST(fenetre->dureePas, "dureePas");
-    QTEST(fenetre->creneau, "creneauFinal");
-    QTEST(fenetre->accel, "accelFinal");
-    QCOMPARE(fenetre->commande->nbPas, fenetre->nbPas);
-    QCOMPARE(fenetre->trancheSynchro, -1);
+    fenetre->sim.normaliseHoraire();
+    QTEST(fenetre->sim.nbPas, "nbPas");
+    QTEST(fenetre->sim.dureePas, "dureePas");
+    QTEST(fenetre->sim.creneau, "creneauFinal");
+    QTEST(fenetre->sim.accel, "accelFinal");
+    QCOMPARE(fenetre->commande->nbPas, fenetre->sim.nbPas);
+    QCOMPARE(fenetre->sim.trancheSynchro, -1);
 }
 
 // Instant of a step: the unsimulated rest of each completed slice is skipped.
@@ -144,30 +144,30 @@ void TestHoraire::stepToInstant()
     QFETCH(int, pas);
     QFETCH(double, instant);
     horaire(3 * 86400.0, periode, creneau, 1500);
-    fenetre->normaliseHoraire();
+    fenetre->sim.normaliseHoraire();
     fenetre->majSceneSlot(pas);
-    QVERIFY(std::fabs(fenetre->tCourant - instant) < tolSec);
-    QVERIFY(std::fabs(fenetre->tAffiche - instant) < tolSec);
+    QVERIFY(std::fabs(fenetre->sim.tCourant - instant) < tolSec);
+    QVERIFY(std::fabs(fenetre->sim.tAffiche - instant) < tolSec);
     // the time offset shifts every instant
-    fenetre->decalage = 30;
+    fenetre->sim.decalage = 30;
     fenetre->majSceneSlot(pas);
-    QVERIFY(std::fabs(fenetre->tCourant - (instant + 30)) < tolSec);
+    QVERIFY(std::fabs(fenetre->sim.tCourant - (instant + 30)) < tolSec);
 }
 
 void TestHoraire::currentStepOutsideSpan()
 {
     for (double t : {-10.0, 172800.0, 200000.0}) {
         horaire(172800, 86400, 86400, 1500);
-        fenetre->tCourant = t;
-        fenetre->normaliseHoraire();
-        QCOMPARE(fenetre->tCourant, 0.0);
-        QCOMPARE(fenetre->numPas, 0);
+        fenetre->sim.tCourant = t;
+        fenetre->sim.normaliseHoraire();
+        QCOMPARE(fenetre->sim.tCourant, 0.0);
+        QCOMPARE(fenetre->sim.numPas, 0);
         QCOMPARE(fenetre->commande->sliderPas->value(), 0);
     }
     horaire(172800, 86400, 3600, 1500);
-    fenetre->tCourant = 86400 + 1800; // second slice, half an hour in
-    fenetre->normaliseHoraire();
-    QCOMPARE(fenetre->numPas, 90);
+    fenetre->sim.tCourant = 86400 + 1800; // second slice, half an hour in
+    fenetre->sim.normaliseHoraire();
+    QCOMPARE(fenetre->sim.numPas, 90);
 }
 
 // Acceleration from a scenario file: negative means steps per slice.
@@ -187,9 +187,9 @@ void TestHoraire::scenarioAcceleration()
     QFETCH(double, creneau);
     QFETCH(double, accel);
     horaire(172800, 86400, creneau, accel);
-    fenetre->appliqueAccelScenario();
-    QTEST(fenetre->dureePas, "dureePas");
-    QTEST(fenetre->accel, "accelFinal");
+    fenetre->sim.appliqueAccelScenario();
+    QTEST(fenetre->sim.dureePas, "dureePas");
+    QTEST(fenetre->sim.accel, "accelFinal");
 }
 
 // Schedules without a valid step are corrected to something the clock can run.
@@ -202,10 +202,10 @@ void TestHoraire::emptySchedules_data()
     QTest::addColumn<bool>("scenario");
     QTest::addColumn<int>("corrections");
     QTest::addColumn<int>("nbPas");
-    QTest::newRow("end before start") << -3600.0 << 86400.0 << 86400.0 << 1500.0 << false << int(Caelora::HoraireVide) << 1;
-    QTest::newRow("span shorter than a step") << 30.0 << 86400.0 << 86400.0 << 1500.0 << false << int(Caelora::HoraireVide) << 1;
-    QTest::newRow("accel 0 from a scenario") << 172800.0 << 86400.0 << 86400.0 << 0.0 << true << int(Caelora::AccelCorrigee) << -1;
-    QTest::newRow("slice of 0 days") << 172800.0 << 0.0 << 86400.0 << 1500.0 << false << int(Caelora::PeriodeCorrigee) << 2880;
+    QTest::newRow("end before start") << -3600.0 << 86400.0 << 86400.0 << 1500.0 << false << int(Simulation::HoraireVide) << 1;
+    QTest::newRow("span shorter than a step") << 30.0 << 86400.0 << 86400.0 << 1500.0 << false << int(Simulation::HoraireVide) << 1;
+    QTest::newRow("accel 0 from a scenario") << 172800.0 << 86400.0 << 86400.0 << 0.0 << true << int(Simulation::AccelCorrigee) << -1;
+    QTest::newRow("slice of 0 days") << 172800.0 << 0.0 << 86400.0 << 1500.0 << false << int(Simulation::PeriodeCorrigee) << 2880;
 }
 
 void TestHoraire::emptySchedules()
@@ -217,21 +217,21 @@ void TestHoraire::emptySchedules()
     QFETCH(bool, scenario);
     QFETCH(int, corrections);
     horaire(etendue, periode, creneau, accel);
-    QSignalSpy accelSpy(fenetre, &Caelora::accelModifiee);
-    const int faites = scenario ? fenetre->appliqueAccelScenario() : fenetre->normaliseHoraire();
+    QSignalSpy accelSpy(&fenetre->sim, &Simulation::accelModifiee);
+    const int faites = scenario ? fenetre->sim.appliqueAccelScenario() : fenetre->sim.normaliseHoraire();
     QVERIFY((faites & corrections) == corrections);
     QFETCH(int, nbPas);
     if (nbPas > 0)
-        QCOMPARE(fenetre->nbPas, nbPas);
-    QVERIFY(fenetre->nbPas >= 1);
-    QVERIFY(fenetre->dureePas > 0);
-    QVERIFY(fenetre->periode > 0);
-    QCOMPARE(accelSpy.count(), (faites & Caelora::AccelCorrigee) ? 1 : 0);
-    QCOMPARE(fenetre->commande->nbPas, fenetre->nbPas);
-    QCOMPARE(fenetre->numPas, 0);
+        QCOMPARE(fenetre->sim.nbPas, nbPas);
+    QVERIFY(fenetre->sim.nbPas >= 1);
+    QVERIFY(fenetre->sim.dureePas > 0);
+    QVERIFY(fenetre->sim.periode > 0);
+    QCOMPARE(accelSpy.count(), (faites & Simulation::AccelCorrigee) ? 1 : 0);
+    QCOMPARE(fenetre->commande->nbPas, fenetre->sim.nbPas);
+    QCOMPARE(fenetre->sim.numPas, 0);
     // every step of the corrected schedule gives a finite instant inside the span
-    fenetre->majSceneSlot(fenetre->nbPas - 1);
-    QVERIFY(std::isfinite(fenetre->tCourant));
+    fenetre->majSceneSlot(fenetre->sim.nbPas - 1);
+    QVERIFY(std::isfinite(fenetre->sim.tCourant));
 }
 
 // A scenario may hold more slices than the clock can count (1e13 slices of 0.0864 s over
@@ -241,31 +241,31 @@ void TestHoraire::tooManySlicesLengthenTheSlice()
 {
     const double etendue = 1e7 * 86400.0;
     horaire(etendue, 0.0864, 0.01, 1500);
-    QSignalSpy periodes(fenetre, &Caelora::periodeModifiee);
-    const int corrections = fenetre->normaliseHoraire();
-    QVERIFY(corrections & Caelora::PeriodeCorrigee);
-    QCOMPARE(fenetre->periode, 864.0);
+    QSignalSpy periodes(&fenetre->sim, &Simulation::periodeModifiee);
+    const int corrections = fenetre->sim.normaliseHoraire();
+    QVERIFY(corrections & Simulation::PeriodeCorrigee);
+    QCOMPARE(fenetre->sim.periode, 864.0);
     QCOMPARE(periodes.count(), 1);
-    QCOMPARE(fenetre->dureePas, 0.01);
-    QCOMPARE(fenetre->nbPas, 1000000000);
+    QCOMPARE(fenetre->sim.dureePas, 0.01);
+    QCOMPARE(fenetre->sim.nbPas, 1000000000);
     QCOMPARE(fenetre->commande->sliderPas->maximum(), 999999999);
-    fenetre->majSceneSlot(fenetre->nbPas - 1);
-    QVERIFY(fenetre->tCourant < etendue);
-    QVERIFY(fenetre->tCourant >= etendue - 2 * 864.0);
+    fenetre->majSceneSlot(fenetre->sim.nbPas - 1);
+    QVERIFY(fenetre->sim.tCourant < etendue);
+    QVERIFY(fenetre->sim.tCourant >= etendue - 2 * 864.0);
 }
 
 void TestHoraire::offsetSlider()
 {
     horaire(172800, 86400, 86400, 1500);
-    fenetre->normaliseHoraire();
-    fenetre->commande->setPas(100, fenetre->nbPas);
+    fenetre->sim.normaliseHoraire();
+    fenetre->commande->setPas(100, fenetre->sim.nbPas);
     fenetre->majSceneSlot(100);
-    const double t = fenetre->tCourant;
+    const double t = fenetre->sim.tCourant;
     for (int v : {999, -999, 0}) {
         fenetre->commande->sliderOffset->setValue(v);
-        QCOMPARE(fenetre->numPas, 100);
-        QCOMPARE(fenetre->tCourant, t);
-        QVERIFY(std::fabs(fenetre->tAffiche - (t + v / 999.0 * 86400)) < tolSec);
+        QCOMPARE(fenetre->sim.numPas, 100);
+        QCOMPARE(fenetre->sim.tCourant, t);
+        QVERIFY(std::fabs(fenetre->sim.tAffiche - (t + v / 999.0 * 86400)) < tolSec);
     }
 }
 
@@ -286,31 +286,31 @@ void TestHoraire::synchroKeepsTheStepWithOffsets()
     QFETCH(double, decalage);
     QFETCH(int, scenar);
     horaire(10 * 86400.0, 86400, 3 * 3600, 1500);
-    fenetre->tdeb = 9000 * 86400.0; // 2024 August, far from the poles' long days at 45 deg N
-    fenetre->tfin = fenetre->tdeb + 10 * 86400.0;
-    fenetre->tCourant = fenetre->tdeb;
-    fenetre->normaliseHoraire();
-    fenetre->decalage = decalage;
-    fenetre->scenar = scenar;
+    fenetre->sim.tdeb = 9000 * 86400.0; // 2024 August, far from the poles' long days at 45 deg N
+    fenetre->sim.tfin = fenetre->sim.tdeb + 10 * 86400.0;
+    fenetre->sim.tCourant = fenetre->sim.tdeb;
+    fenetre->sim.normaliseHoraire();
+    fenetre->sim.decalage = decalage;
+    fenetre->sim.scenar = scenar;
     fenetre->commande->sliderPas->setValue(400); // second slice, through the panel
-    QCOMPARE(fenetre->numPas, 400);
-    const double instant = fenetre->tCourant;
-    QVERIFY(std::fabs(instant - fenetre->tdeb) > 86400); // the offsets are in tCourant
+    QCOMPARE(fenetre->sim.numPas, 400);
+    const double instant = fenetre->sim.tCourant;
+    QVERIFY(std::fabs(instant - fenetre->sim.tdeb) > 86400); // the offsets are in tCourant
     auto *synchro = fenetre->timeDialog->findChild<QPushButton *>("pushButton_Synchro");
     QVERIFY(synchro);
     // the dialog holds the same schedule as the main window
     fenetre->timeDialog->majDepuisSimulation();
     for (int i = 0; i < 3; ++i) {
         QTest::mouseClick(synchro, Qt::LeftButton);
-        QCOMPARE(fenetre->numPas, 400);
+        QCOMPARE(fenetre->sim.numPas, 400);
         QCOMPARE(fenetre->commande->sliderPas->value(), 400);
     }
-    fenetre->majSceneSlot(fenetre->numPas);
+    fenetre->majSceneSlot(fenetre->sim.numPas);
     // the sunrise is found again from the Sun's state of the moment: same to well under 10 ms
     const double tolSecLever = 0.01;
-    QVERIFY(std::fabs(fenetre->tCourant - instant) < (scenar ? tolSecLever : tolSec));
-    fenetre->scenar = 0;
-    fenetre->decalage = 0;
+    QVERIFY(std::fabs(fenetre->sim.tCourant - instant) < (scenar ? tolSecLever : tolSec));
+    fenetre->sim.scenar = 0;
+    fenetre->sim.decalage = 0;
 }
 
 void TestHoraire::windowAtTopOfScreen()

@@ -55,10 +55,10 @@ class TestHorloge : public QObject
         QCOMPARE(fenetre->commande->labelPas->text(), etiquette);
         QCOMPARE(fenetre->commande->numPas, numPas);
         QCOMPARE(fenetre->commande->sliderPas->value(), numPas);
-        QCOMPARE(fenetre->numPas, numPas);
-        QCOMPARE(fenetre->nbPas, nbPas);
-        QCOMPARE(fenetre->tCourant, t);
-        QCOMPARE(fenetre->tAffiche, t);
+        QCOMPARE(fenetre->sim.numPas, numPas);
+        QCOMPARE(fenetre->sim.nbPas, nbPas);
+        QCOMPARE(fenetre->sim.tCourant, t);
+        QCOMPARE(fenetre->sim.tAffiche, t);
         QVERIFY2(std::fabs(earthRotUT * 86400.0 - t) <= tolRotationSec,
                  qPrintable(QString::number(earthRotUT * 86400.0 - t)));
         QCOMPARE(texte("l_julien"), QString::number(jjDe(t), 'f', 4));
@@ -96,14 +96,14 @@ private slots:
     // last step 287 where the slider, left at 1440, would be clamped.
     void accelerationAuDemarrage()
     {
-        const double present = fenetre->tCourant;
-        const double debut = fenetre->tdeb;
+        const double present = fenetre->sim.tCourant;
+        const double debut = fenetre->sim.tdeb;
         QCOMPARE(present, debut + 86400);
         toutMontre(present, 1440, 2880, "1440/2879");
 
         tape("doubleSpinBox_accel", "15000");
         clique("pushButton_Synchro");
-        QCOMPARE(fenetre->dureePas, 600.0);
+        QCOMPARE(fenetre->sim.dureePas, 600.0);
         toutMontre(present, 144, 288, "144/287");
     }
 
@@ -114,20 +114,20 @@ private slots:
         auto *anneeFin = controle<QSpinBox>("spinBox_anneeFin");
         tape("spinBox_anneeFin", QString::number(anneeFin->value() + 1));
         clique("pushButton_Synchro");
-        QVERIFY(fenetre->nbPas > 365 * 1440);
+        QVERIFY(fenetre->sim.nbPas > 365 * 1440);
 
         QSlider *pas = fenetre->commande->sliderPas;
         pas->setFocus();
         QTest::keyClick(pas, Qt::Key_End);
-        QCOMPARE(fenetre->commande->numPas, fenetre->nbPas - 1);
-        QVERIFY(fenetre->tCourant > fenetre->tdeb + 365 * 86400.0);
+        QCOMPARE(fenetre->commande->numPas, fenetre->sim.nbPas - 1);
+        QVERIFY(fenetre->sim.tCourant > fenetre->sim.tdeb + 365 * 86400.0);
 
         const double avantUnix = double(QDateTime::currentSecsSinceEpoch()) - UNIX_J2000_S;
         clique("pushButton_Now");
         const double apresUnix = double(QDateTime::currentSecsSinceEpoch()) - UNIX_J2000_S;
-        const double present = fenetre->tCourant;
+        const double present = fenetre->sim.tCourant;
         QVERIFY(present >= avantUnix && present <= apresUnix);
-        QCOMPARE(fenetre->tdeb, present - 86400);
+        QCOMPARE(fenetre->sim.tdeb, present - 86400);
         toutMontre(present, 1440, 2880, "1440/2879");
     }
 };

@@ -3,10 +3,10 @@
 // decimal field shows a decimal point, like the labels and the files, and a value typed with a
 // point or with a comma is the number meant.
 #include "app/caelora.h"
-#include "app/saisienumerique.h"
+#include "sky/saisienumerique.h"
 #include "app/timedialog.h"
 #include "astro/reperes.h"
-#include "sky/confdialog.h"
+#include "app/confdialog.h"
 #include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
 #include "instant_essai.h"

@@ -9,7 +9,7 @@
 #include "sat/satsgp4.h"
 #include "sat/sgp4.h"
 #include "sat/twole.h"
-#include "sky/confdialog.h"
+#include "app/confdialog.h"
 #include "essai_ihm.h"
 #include "instant_essai.h"
 
@@ -144,7 +144,7 @@ void TestModeleOrbite::fichiersModernes()
 {
     QTemporaryDir rep;
     charge(copie(rep, "sgp4/alpha5.tle", "alpha5.tle"));
-    const QList<TwoLE *> deuxLignes = fenetre->listeTLE;
+    const QList<TwoLE *> deuxLignes = fenetre->sim.listeTLE;
     charge(copie(rep, "sgp4/omm_sample.json", "omm.json"));
     charge(copie(rep, "sgp4/sample_omm.csv", "vanguard.csv"));
     charge(copie(rep, "sgp4/sample_omm.xml", "vanguard.XML"));
@@ -157,7 +157,7 @@ void TestModeleOrbite::fichiersModernes()
                                    Boite("AJOUT TLEs", QString::fromUtf8("0 TLE ajoutées, soit 4 tle en tout.")
                                                            + remplaces.arg(1))}));
     for (int k = 0; k < 3; ++k)
-        QVERIFY(fenetre->listeTLE[k] != deuxLignes[k]);  // the records read from JSON
+        QVERIFY(fenetre->sim.listeTLE[k] != deuxLignes[k]);  // the records read from JSON
     const QStringList attendus{"CAELORA TEST 1 (A0001)", "CAELORA TEST 2 (T0000)", "CAELORA TEST 3 (Z9999)",
                                "VANGUARD 1 (00005)"};
     QCOMPARE(lignesVue("listView_AddSats"), attendus);
@@ -180,7 +180,7 @@ void TestModeleOrbite::fichierQuiNEstPasOMM()
     QVERIFY(textesRapports[0].contains(chemin));
     QVERIFY(textesRapports[0].contains(QStringLiteral("n'est pas au format OMM")));
     QVERIFY(boites.isEmpty());
-    QVERIFY(fenetre->listeTLE.isEmpty());
+    QVERIFY(fenetre->sim.listeTLE.isEmpty());
     QVERIFY(lignesVue("listView_AddSats").isEmpty());
 }
 
@@ -189,17 +189,17 @@ void TestModeleOrbite::fichierQuiNEstPasOMM()
 // before); the sample satellite from its orbit file never changes.
 void TestModeleOrbite::modeleAppliqueAuxJeuxSeulement()
 {
-    fenetre->setDrawSatellites(true, 0);
+    fenetre->sim.setDrawSatellites(true, 0);
     QTemporaryDir rep;
     charge(copie(rep, "sgp4/alpha5.tle", "alpha5.tle"));
     selectionne(1);
     QTest::mouseClick(controle<QPushButton>("pushButton_AddSatsfromTle"), Qt::LeftButton);
-    QCOMPARE(fenetre->satellites.size(), 2);
-    SatGeo *jeu = fenetre->satellites[0];
-    SatGeo *bidon = fenetre->satellites[1];
+    QCOMPARE(fenetre->sim.satellites.size(), 2);
+    SatGeo *jeu = fenetre->sim.satellites[0];
+    SatGeo *bidon = fenetre->sim.satellites[1];
     QCOMPARE(QByteArray(jeu->nom), QByteArray("CAELORA TEST 2"));
     const double t = jeu->dateEtat;  // the instant of the scene
-    QVERIFY(std::fabs(t - fenetre->tCourant) < 86400.0);
+    QVERIFY(std::fabs(t - fenetre->sim.tCourant) < 86400.0);
     QCOMPARE(bidon->dateEtat, t);
     const Vec3 kepler = jeu->position, bidonAvant = bidon->position;
 
@@ -207,7 +207,7 @@ void TestModeleOrbite::modeleAppliqueAuxJeuxSeulement()
     QCOMPARE(modeleOrbite, int(MODELE_SGP4));
     QCOMPARE(jeu->dateEtat, t);
     PropagateurSGP4 p;
-    QCOMPARE(p.init(elementsDeTLE(*fenetre->listeTLE[1])), int(SGP4_OK));
+    QCOMPARE(p.init(elementsDeTLE(*fenetre->sim.listeTLE[1])), int(SGP4_OK));
     double r[3], v[3];
     QCOMPARE(p.propage((t - jeu->t0) / 60.0, r, v), int(SGP4_OK));
     const Vec3 attendu = temeVersRc(Vec3{r[0] * 1000.0, r[1] * 1000.0, r[2] * 1000.0}, t / 86400.0);

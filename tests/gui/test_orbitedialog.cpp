@@ -6,8 +6,8 @@
 #include "astro/rapport.h"
 #include "astro/soleil.h"
 #include "sat/satgeo.h"
-#include "sky/confdialog.h"
-#include "sky/orbitedialog.h"
+#include "app/confdialog.h"
+#include "app/orbitedialog.h"
 #include "essai_ihm.h"
 #include "instant_essai.h"
 
@@ -91,10 +91,10 @@ class TestOrbiteDialog : public QObject
     // satellite propagated to the shown instant.
     void sceneALInstant()
     {
-        const double dUT = fenetre->tAffiche / 86400.0;
+        const double dUT = fenetre->sim.tAffiche / 86400.0;
         QVERIFY(qAbs(sunT - (dUT + jul2deltaET(dUT + 2451545.0))) < 1e-9);
-        for (const SatGeo *s : fenetre->satellites)
-            QCOMPARE(s->dateEtat, fenetre->tAffiche);
+        for (const SatGeo *s : fenetre->sim.satellites)
+            QCOMPARE(s->dateEtat, fenetre->sim.tAffiche);
     }
 
 private slots:
@@ -108,7 +108,7 @@ private slots:
     void init()
     {
         fenetre = std::make_unique<Caelora>();
-        fenetre->drawSatellites = true;  // satellites propagated by every scene update
+        fenetre->sim.drawSatellites = true;  // satellites propagated by every scene update
         conf = fenetre->confDialog;
         conf->show();
         QVERIFY(QTest::qWaitForWindowExposed(conf));
@@ -161,7 +161,7 @@ void TestOrbiteDialog::ouvertureDepuisLaConfiguration()
     QCOMPARE(onglets->tabText(1), QStringLiteral("Quasi circulaire"));
     QCOMPARE(onglets->tabText(2), QStringLiteral("Position et vitesse"));
     const QDateTime j2000(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC);
-    QVERIFY(qAbs(j2000.msecsTo(controle<QDateTimeEdit>("dateTimeEdit_date")->dateTime()) / 1000.0 - fenetre->tCourant) < 0.001);
+    QVERIFY(qAbs(j2000.msecsTo(controle<QDateTimeEdit>("dateTimeEdit_date")->dateTime()) / 1000.0 - fenetre->sim.tCourant) < 0.001);
     // "Fermer" hides it; the button shows the same dialog again
     QTest::mouseClick(controle<QPushButton>("pushButton_fermer"), Qt::LeftButton);
     QVERIFY(!dialogue->isVisible());
@@ -198,7 +198,7 @@ void TestOrbiteDialog::champsAuPointDecimal()
 // report shows the cycle.
 void TestOrbiteDialog::heliosynchrone()
 {
-    const int avant = fenetre->satellites.size();
+    const int avant = fenetre->sim.satellites.size();
     tape("lineEdit_nom", "SSO 26/369");
     tape("dateTimeEdit_date", "20060728180000");  // each section full moves to the next
     QCOMPARE(controle<QDateTimeEdit>("dateTimeEdit_date")->dateTime(), QDateTime(QDate(2006, 7, 28), QTime(18, 0), Qt::UTC));
@@ -206,8 +206,8 @@ void TestOrbiteDialog::heliosynchrone()
     tape("spinBox_orbites", "369");
     tape("doubleSpinBox_heure", "10.5");
     ajoute();
-    QCOMPARE(fenetre->satellites.size(), avant + 1);
-    const SatGeo *s = fenetre->satellites.last();
+    QCOMPARE(fenetre->sim.satellites.size(), avant + 1);
+    const SatGeo *s = fenetre->sim.satellites.last();
     QCOMPARE(QByteArray(s->nom), QByteArray("SSO 26/369"));
     QCOMPARE(s->t0, 2400.25 * 86400.0);  // 2006 Jul 28 18h = JD 2453945.25
     QCOMPARE(listeDuDialogue().last(), QStringLiteral("SSO 26/369"));
@@ -258,7 +258,7 @@ void TestOrbiteDialog::heliosynchroneRepetitions()
     QFETCH(QString, jours);
     QFETCH(QString, orbites);
     QFETCH(QString, refus);
-    const QList<SatGeo *> avant = fenetre->satellites;
+    const QList<SatGeo *> avant = fenetre->sim.satellites;
     apercu();  // 26 days, 369 orbits: a report in the pane
     QVERIFY(rapport().contains("Elle met en jeu 369 orbites"));
     tape("spinBox_jours", jours);
@@ -268,11 +268,11 @@ void TestOrbiteDialog::heliosynchroneRepetitions()
     if (!refus.isEmpty()) {
         QCOMPARE(message(), refus);
         QCOMPARE(rapport(), QString());
-        QCOMPARE(fenetre->satellites, avant);
+        QCOMPARE(fenetre->sim.satellites, avant);
         QCOMPARE(listeDuDialogue().size(), avant.size());
         return;
     }
-    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
+    QCOMPARE(fenetre->sim.satellites.size(), avant.size() + 1);
     QCOMPARE(message(), QString::fromUtf8("Satellite « Conception » ajouté à la liste."));
     const QStringList lignes = rapport().split('\n');
     QVERIFY(lignes.contains("Orbite heliosyncrone a 0.00 % pres"));
@@ -284,11 +284,11 @@ void TestOrbiteDialog::heliosynchroneRepetitions()
 // adds that orbit, and the next preview names the design as it would be added.
 void TestOrbiteDialog::apercuSansAjout()
 {
-    const QList<SatGeo *> avant = fenetre->satellites;
+    const QList<SatGeo *> avant = fenetre->sim.satellites;
     QCOMPARE(controle<QPushButton>("pushButton_apercu")->text(), QString::fromUtf8("Aperçu"));
     tape("dateTimeEdit_date", "20060728180000");
     apercu();
-    QCOMPARE(fenetre->satellites, avant);
+    QCOMPARE(fenetre->sim.satellites, avant);
     QCOMPARE(listeDuDialogue().size(), avant.size());
     QCOMPARE(message(), QString::fromUtf8("Aperçu de « Conception » : satellite pas encore ajouté."));
     const QString vu = rapport();
@@ -296,11 +296,11 @@ void TestOrbiteDialog::apercuSansAjout()
     QVERIFY(vu.contains("Elle met en jeu 369 orbites"));
     sceneALInstant();
     ajoute();
-    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
+    QCOMPARE(fenetre->sim.satellites.size(), avant.size() + 1);
     QCOMPARE(rapport(), vu);  // the orbit previewed is the one added
-    QCOMPARE(fenetre->satellites.last()->t0, 2400.25 * 86400.0);
+    QCOMPARE(fenetre->sim.satellites.last()->t0, 2400.25 * 86400.0);
     apercu();
-    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
+    QCOMPARE(fenetre->sim.satellites.size(), avant.size() + 1);
     QVERIFY(rapport().startsWith("Parametres orbitaux du satellite Conception 2  dans Rc\n"));
     QCOMPARE(message(), QString::fromUtf8("Aperçu de « Conception 2 » : satellite pas encore ajouté."));
     // a refused preview clears the report and adds nothing
@@ -309,7 +309,7 @@ void TestOrbiteDialog::apercuSansAjout()
     QCOMPARE(rapport(), QString());
     QVERIFY2(message().startsWith(QString::fromUtf8("Aucune orbite héliosynchrone ne fait 14 orbites en 26 jours")), qPrintable(message()));
     QVERIFY(!message().contains(QString::fromUtf8("non ajouté")));
-    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
+    QCOMPARE(fenetre->sim.satellites.size(), avant.size() + 1);
 }
 
 // Designs named alike, or named as a satellite of the list, get the first free "nom 2",
@@ -329,17 +329,17 @@ void TestOrbiteDialog::nomsDistincts()
 {
     QFETCH(QString, nom);
     QFETCH(QStringList, ajoutes);
-    QCOMPARE(QByteArray(fenetre->satellites.first()->nom), QByteArray("Bidon"));
-    const int avant = fenetre->satellites.size();
+    QCOMPARE(QByteArray(fenetre->sim.satellites.first()->nom), QByteArray("Bidon"));
+    const int avant = fenetre->sim.satellites.size();
     tape("lineEdit_nom", nom);
     QCOMPARE(controle<QLineEdit>("lineEdit_nom")->text(), nom);
     for (const QString &attendu : ajoutes) {
         ajoute();
         QCOMPARE(message(), QString::fromUtf8("Satellite « %1 » ajouté à la liste.").arg(attendu));
-        QCOMPARE(QString::fromUtf8(fenetre->satellites.last()->nom), attendu);
+        QCOMPARE(QString::fromUtf8(fenetre->sim.satellites.last()->nom), attendu);
         QCOMPARE(listeDuDialogue().last(), attendu);
     }
-    QCOMPARE(fenetre->satellites.size(), avant + ajoutes.size());
+    QCOMPARE(fenetre->sim.satellites.size(), avant + ajoutes.size());
 }
 
 // Changing tab clears the status line of the design made on the tab left.
@@ -382,7 +382,7 @@ void TestOrbiteDialog::quasiCirculaire()
     QFETCH(QString, k);
     QFETCH(QString, refus);
     QFETCH(double, perigeeDeg);
-    const QList<SatGeo *> avant = fenetre->satellites;
+    const QList<SatGeo *> avant = fenetre->sim.satellites;
     onglet(1);
     tape("lineEdit_nom", "QC");
     tape("doubleSpinBox_a", a);
@@ -395,11 +395,11 @@ void TestOrbiteDialog::quasiCirculaire()
     sceneALInstant();
     if (!refus.isEmpty()) {
         QCOMPARE(message(), refus);
-        QCOMPARE(fenetre->satellites, avant);
+        QCOMPARE(fenetre->sim.satellites, avant);
         return;
     }
-    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
-    const SatGeo *s = fenetre->satellites.last();
+    QCOMPARE(fenetre->sim.satellites.size(), avant.size() + 1);
+    const SatGeo *s = fenetre->sim.satellites.last();
     QVERIFY(qAbs(s->demiAxe / (a.toDouble() * 1000.0) - 1.0) < 1e-12);
     QVERIFY(qAbs(s->exc - std::hypot(h.toDouble(), k.toDouble())) < 1e-15);
     QVERIFY(qAbs(s->omega - perigeeDeg * kDeg) < 1e-12);
@@ -433,7 +433,7 @@ void TestOrbiteDialog::positionVitesse()
 {
     QFETCH(QStringList, champs);
     QFETCH(QString, refus);
-    const QList<SatGeo *> avant = fenetre->satellites;
+    const QList<SatGeo *> avant = fenetre->sim.satellites;
     onglet(2);
     tape("lineEdit_nom", "PV");
     const char *noms[6] = {"doubleSpinBox_x", "doubleSpinBox_y", "doubleSpinBox_z",
@@ -444,11 +444,11 @@ void TestOrbiteDialog::positionVitesse()
     sceneALInstant();
     if (!refus.isEmpty()) {
         QCOMPARE(message(), refus);
-        QCOMPARE(fenetre->satellites, avant);
+        QCOMPARE(fenetre->sim.satellites, avant);
         return;
     }
-    QCOMPARE(fenetre->satellites.size(), avant.size() + 1);
-    const SatGeo *s = fenetre->satellites.last();
+    QCOMPARE(fenetre->sim.satellites.size(), avant.size() + 1);
+    const SatGeo *s = fenetre->sim.satellites.last();
     // vis-viva: 1/a = 2/r - v^2/mu
     const double r = 7.0e6, v2 = 1000.0 * 1000.0 + 7400.0 * 7400.0;
     QVERIFY(qAbs(s->demiAxe * (2.0 / r - v2 / kMu) - 1.0) < 1e-12);
@@ -458,11 +458,11 @@ void TestOrbiteDialog::positionVitesse()
 
 void TestOrbiteDialog::nomVide()
 {
-    const QList<SatGeo *> avant = fenetre->satellites;
+    const QList<SatGeo *> avant = fenetre->sim.satellites;
     tape("lineEdit_nom", "   ");
     ajoute();
     QCOMPARE(message(), QStringLiteral("Donnez un nom au satellite (79 octets au plus)."));
-    QCOMPARE(fenetre->satellites, avant);
+    QCOMPARE(fenetre->sim.satellites, avant);
 }
 
 // Pictures of the dialog after a design on each tab, kept in the test's directory.

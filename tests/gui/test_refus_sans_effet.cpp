@@ -4,11 +4,11 @@
 // satellite, element sets, schedule, observer, view settings) is compared before and after.
 // What is accepted must still give satellites with a real state a day after their epoch.
 #include "app/caelora.h"
-#include "app/scenario.h"
+#include "sim/scenario.h"
 #include "astro/rapport.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
-#include "sky/confdialog.h"
+#include "app/confdialog.h"
 #include "essai_ihm.h"
 #include "instant_essai.h"
 
@@ -107,14 +107,14 @@ class TestRefusSansEffet : public QObject
     {
         Etat e;
         e.reglages = texteScenario(fenetre->reglagesScenario());
-        for (const SatGeo *s : fenetre->satellites)
+        for (const SatGeo *s : fenetre->sim.satellites)
             e.satellites << QStringLiteral("%1 %2 %3 %4")
                                 .arg(QString::fromUtf8(s->nom))
                                 .arg(s->demiAxe, 0, 'g', 17)
                                 .arg(s->exc, 0, 'g', 17)
                                 .arg(s->t0, 0, 'g', 17);
-        e.satCourant = fenetre->satCourant;
-        for (const TwoLE *j : fenetre->listeTLE)
+        e.satCourant = fenetre->sim.satCourant;
+        for (const TwoLE *j : fenetre->sim.listeTLE)
             e.jeux << JeuVu{QByteArray(j->nom, int(sizeof j->nom)), j->numCatalogue, j->anneeEpoque, j->jourAnnee};
         return e;
     }
@@ -150,7 +150,7 @@ class TestRefusSansEffet : public QObject
     // set, the second one current, an observer and a schedule of their own.
     void prepare()
     {
-        const int auDepart = fenetre->satellites.size();
+        const int auDepart = fenetre->sim.satellites.size();
         choisit("pushButton_addTLE", donnee("tle_trois.txt"));
         auto *vue = fenetre->confDialog->findChild<QListView *>("listView_AddSats");
         QVERIFY(vue && vue->model());
@@ -158,8 +158,8 @@ class TestRefusSansEffet : public QObject
                           vue->visualRect(vue->model()->index(1, 0)).center());
         QTest::mouseClick(bouton("pushButton_AddSatsfromTle"), Qt::LeftButton);
         choisit("pushButton_addSatFile", ecrit(QStringLiteral("bidon.dat"), bidon()));
-        QCOMPARE(fenetre->satellites.size(), auDepart + 2);
-        fenetre->satCourant = 1;
+        QCOMPARE(fenetre->sim.satellites.size(), auDepart + 2);
+        fenetre->sim.satCourant = 1;
         ReglagesScenario r = fenetre->reglagesScenario();
         r.longitude = 0.1;
         r.latitude = -0.6;
@@ -246,7 +246,7 @@ void TestRefusSansEffet::fichiersTLECorrompus()
             QCOMPARE(apresSatellites.satellites.size(), avantSatellites.satellites.size() + ajoutes);
             QCOMPARE(apresSatellites.satellites.mid(ajoutes), avantSatellites.satellites);
             for (int k = 0; k < ajoutes; ++k)
-                QVERIFY2(etatReel(*fenetre->satellites[k]), qPrintable(corrompu.toHex()));
+                QVERIFY2(etatReel(*fenetre->sim.satellites[k]), qPrintable(corrompu.toHex()));
         }
     }
 }
@@ -263,7 +263,7 @@ void TestRefusSansEffet::fichiersOrbiteCorrompus()
         choisit("pushButton_addSatFile", ecrit(QStringLiteral("essai.dat"), corrompu));
         Etat apres = etat();
         if (apres.satellites.size() == avant.satellites.size() + 1) {
-            QVERIFY2(etatReel(*fenetre->satellites.last()), qPrintable(corrompu.toHex()));
+            QVERIFY2(etatReel(*fenetre->sim.satellites.last()), qPrintable(corrompu.toHex()));
             // an empty name would start the description with its separating blank
             QVERIFY2(!apres.satellites.last().startsWith(QLatin1Char(' ')), qPrintable(corrompu.toHex()));
             apres.satellites.removeLast();

@@ -4,6 +4,7 @@
 // ffprobe, its refusals (bad scenario, missing file, directory that cannot be made, wrong
 // options) and its stop on SIGINT.
 #include "app/caelora.h"
+#include "app/enregistrement.h"
 #include "app/commandwidget.h"
 #include "gl/terreglwidget.h"
 #include "sky/starswidget.h"
@@ -177,7 +178,7 @@ void TestRenduLot::imagesDeLEnregistrementEtVideos()
         QVERIFY(QTest::qWaitForWindowExposed(f.terreView));
         QCOMPARE(f.starsView->size(), QSize(720, 500));
         QCOMPARE(f.terreView->size(), QSize(720, 720));
-        DialoguesEnregistrement &d = f.dialoguesEnregistrement;
+        DialoguesEnregistrement &d = f.enregistreur->dialoguesEnregistrement;
         d.choixVues = [] { return 3; };
         d.choixRepertoire = [&](const QString &titre) {
             return titre.contains(QStringLiteral("ciel")) ? recCiel : recTerre;
@@ -185,12 +186,12 @@ void TestRenduLot::imagesDeLEnregistrementEtVideos()
         d.question = [](const QString &) { return false; };
         d.message = [](QMessageBox::Icon, const QString &, const QString &, const QString &) {};
         QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-        QCOMPARE(f.modeEnregistrement, 3);
+        QCOMPARE(f.enregistreur->modeEnregistrement, 3);
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(f.commande->boutonUnPas, Qt::LeftButton);
-        QCOMPARE(f.numPas, 3);
+        QCOMPARE(f.sim.numPas, 3);
         QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-        QCOMPARE(f.modeEnregistrement, 0);
+        QCOMPARE(f.enregistreur->modeEnregistrement, 0);
     }
 
     for (int n = 1; n <= 3; ++n) {

@@ -8,7 +8,7 @@
 #include "astro/reperes.h"
 #include "gl/confearthdialog.h"
 #include "gl/terreglwidget.h"
-#include "sky/confdialog.h"
+#include "app/confdialog.h"
 #include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
 #include "tests/core/capture_stderr.h"
@@ -273,13 +273,13 @@ private slots:
     void questionsAnnulees()
     {
         const QMap<QString, QString> avant = valeursMontrees();
-        const double tCourant = fenetre->tCourant;
+        const double tCourant = fenetre->sim.tCourant;
         action("&Ecriture Scenario")->trigger();
         action("&Lecture Scenario")->trigger();
         QCOMPARE(questions, QStringList({"Fichier Ecriture Scenario ?", "Fichier Lecture Scenario ?"}));
         QVERIFY(erreurs.isEmpty());
         QCOMPARE(valeursMontrees(), avant);
-        QCOMPARE(fenetre->tCourant, tCourant);
+        QCOMPARE(fenetre->sim.tCourant, tCourant);
         QCOMPARE(QDir(dossier.path()).entryList(QDir::Files), QStringList());
     }
 
@@ -289,8 +289,8 @@ private slots:
     {
         reglageDansLesDialogues();
         const QMap<QString, QString> montre = valeursMontrees();
-        const double tdeb = fenetre->tdeb, tfin = fenetre->tfin;
-        const double lon = obsLon, lat = obsLat, precision = fenetre->precision;
+        const double tdeb = fenetre->sim.tdeb, tfin = fenetre->sim.tfin;
+        const double lon = obsLon, lat = obsLat, precision = fenetre->sim.precision;
         const TerreGLWidget *t = terre();
         const int pdv = t->terrePDV;
         const double gainDist = t->gainDist, gainAngle = t->gainAngle;
@@ -317,17 +317,17 @@ private slots:
             QVERIFY2(relu.value(it.key()) == it.value(),
                      qPrintable(QString("%1: %2 shown, %3 before").arg(it.key(), relu.value(it.key()), it.value())));
 
-        QVERIFY(std::fabs(fenetre->tdeb - tdeb) < tolSec);
-        QVERIFY(std::fabs(fenetre->tfin - tfin) < tolSec);
-        QCOMPARE(fenetre->accel, 600.0);
-        QCOMPARE(fenetre->creneau, 7200.0);
-        QCOMPARE(fenetre->decalage, -900.0);
-        QCOMPARE(fenetre->scenar, 1);
+        QVERIFY(std::fabs(fenetre->sim.tdeb - tdeb) < tolSec);
+        QVERIFY(std::fabs(fenetre->sim.tfin - tfin) < tolSec);
+        QCOMPARE(fenetre->sim.accel, 600.0);
+        QCOMPARE(fenetre->sim.creneau, 7200.0);
+        QCOMPARE(fenetre->sim.decalage, -900.0);
+        QCOMPARE(fenetre->sim.scenar, 1);
         QVERIFY(std::fabs(obsLon - lon) / DEG < tolFichier);
         QVERIFY(std::fabs(obsLat - lat) / DEG < tolFichier);
-        QVERIFY(std::fabs(fenetre->precision - precision) < tolFichier);
-        QCOMPARE(fenetre->drawLune, false);
-        QCOMPARE(fenetre->drawSatellites, true);
+        QVERIFY(std::fabs(fenetre->sim.precision - precision) < tolFichier);
+        QCOMPARE(fenetre->sim.drawLune, false);
+        QCOMPARE(fenetre->sim.drawSatellites, true);
         QCOMPARE(fenetre->starsView->aziVisee / DEG, -90.0);
         QCOMPARE(fenetre->starsView->clarte, 1);
         QCOMPARE(fenetre->starsView->drawPlanetes, false);
@@ -339,8 +339,8 @@ private slots:
         // restarted at step 0, then shown at the start itself
         QCOMPARE(fenetre->commande->numPas, 0);
         QCOMPARE(fenetre->commande->sliderPas->value(), 0);
-        QCOMPARE(fenetre->tCourant, fenetre->tdeb);
-        QCOMPARE(fenetre->tAffiche, fenetre->tdeb);
+        QCOMPARE(fenetre->sim.tCourant, fenetre->sim.tdeb);
+        QCOMPARE(fenetre->sim.tAffiche, fenetre->sim.tdeb);
         QVERIFY(std::fabs(fenetre->starsView->halfField - 45 * DEG) < 1e-12);  // geometry
         QCOMPARE(fenetre->starsView->skyColor, QColor(Qt::black));              // colours
     }
@@ -388,9 +388,9 @@ private slots:
         reglageDansLesDialogues();
         QTest::mouseClick(fenetre->commande->boutonUnPas, Qt::LeftButton);  // off step 0
         const QMap<QString, QString> avant = valeursMontrees();
-        const double tdeb = fenetre->tdeb, accel = fenetre->accel, tCourant = fenetre->tCourant;
+        const double tdeb = fenetre->sim.tdeb, accel = fenetre->sim.accel, tCourant = fenetre->sim.tCourant;
         const double lat = obsLat, magmin = fenetre->starsView->magmin;
-        const int pas = fenetre->commande->numPas, scenar = fenetre->scenar;
+        const int pas = fenetre->commande->numPas, scenar = fenetre->sim.scenar;
         QVERIFY(pas > 0);
 
         reponseLecture = contenu.isNull() ? dossier.filePath("absent.scn")
@@ -409,12 +409,12 @@ private slots:
             QVERIFY2(erreurs[0].contains(texte), qPrintable(erreurs[0]));
         }
         QCOMPARE(valeursMontrees(), avant);
-        QCOMPARE(fenetre->tdeb, tdeb);
-        QCOMPARE(fenetre->accel, accel);
-        QCOMPARE(fenetre->tCourant, tCourant);
+        QCOMPARE(fenetre->sim.tdeb, tdeb);
+        QCOMPARE(fenetre->sim.accel, accel);
+        QCOMPARE(fenetre->sim.tCourant, tCourant);
         QCOMPARE(obsLat, lat);
         QCOMPARE(fenetre->starsView->magmin, magmin);
-        QCOMPARE(fenetre->scenar, scenar);
+        QCOMPARE(fenetre->sim.scenar, scenar);
         QCOMPARE(fenetre->commande->numPas, pas);
     }
 
@@ -464,24 +464,24 @@ private slots:
     {
         reglageDansLesDialogues();
         controle<QComboBox>(fenetre->timeDialog, "comboBox_scenar")->setCurrentIndex(0);
-        const double tdeb = fenetre->tdeb, tfin = fenetre->tfin, accel = fenetre->accel;
+        const double tdeb = fenetre->sim.tdeb, tfin = fenetre->sim.tfin, accel = fenetre->sim.accel;
         const double lon = obsLon, lat = obsLat;
-        QCOMPARE(fenetre->scenar, 0);
+        QCOMPARE(fenetre->sim.scenar, 0);
         QVERIFY(fenetre->starsView->magmin != 4.5);
         reponseLecture = ecritFichier("scenar.scn", "scenar = 1\n");
         action("&Lecture Scenario")->trigger();
         QVERIFY(erreurs.isEmpty());
 
-        QCOMPARE(fenetre->scenar, 1);
+        QCOMPARE(fenetre->sim.scenar, 1);
         QCOMPARE(controle<QComboBox>(fenetre->timeDialog, "comboBox_scenar")->currentIndex(), 1);
-        QCOMPARE(fenetre->tdeb, tdeb);
-        QCOMPARE(fenetre->tfin, tfin);
-        QCOMPARE(fenetre->accel, accel);
+        QCOMPARE(fenetre->sim.tdeb, tdeb);
+        QCOMPARE(fenetre->sim.tfin, tfin);
+        QCOMPARE(fenetre->sim.accel, accel);
         QCOMPARE(obsLon, lon);
         QCOMPARE(obsLat, lat);
         QCOMPARE(terre()->terrePDV, 6);
         QCOMPARE(terre()->aziScene, -30.5);
-        QCOMPARE(fenetre->drawLune, false);  // a switch of the main window, kept
+        QCOMPARE(fenetre->sim.drawLune, false);  // a switch of the main window, kept
         // the sky view's defaults, shown by its dialog
         StarsWidget *v = fenetre->starsView;
         QCOMPARE(v->aziVisee, 0.0);
@@ -495,7 +495,7 @@ private slots:
         QCOMPARE(controle<QSlider>(ciel(), "horizontalSlider_alf")->value(), 120);
         QVERIFY(controle<QRadioButton>(ciel(), "radioButton_gris")->isChecked());
         QCOMPARE(fenetre->commande->numPas, 0);
-        QCOMPARE(fenetre->tCourant, fenetre->tdeb);
+        QCOMPARE(fenetre->sim.tCourant, fenetre->sim.tdeb);
     }
 
     // Values the dialog's sliders cannot hold (87.5 degrees, a factor 2.3...) come back whole
@@ -538,16 +538,16 @@ private slots:
                                                      "scenar = 0\ndecalage = 0\n");
         action("&Lecture Scenario")->trigger();
         QVERIFY(erreurs.isEmpty());
-        QCOMPARE(fenetre->dureePas, 3600.0);
-        QCOMPARE(fenetre->accel, 90000.0);
-        QCOMPARE(fenetre->nbPas, 72);
+        QCOMPARE(fenetre->sim.dureePas, 3600.0);
+        QCOMPARE(fenetre->sim.accel, 90000.0);
+        QCOMPARE(fenetre->sim.nbPas, 72);
         QCOMPARE(controle<QDoubleSpinBox>(fenetre->timeDialog, "doubleSpinBox_accel")->value(), 90000.0);
         // 2027 March 20, 0h UT: JD 2461484.5
         const double tdeb = (2461484.5 - J2000_JJ) * 86400;
-        QVERIFY(std::fabs(fenetre->tdeb - tdeb) < tolSec);
+        QVERIFY(std::fabs(fenetre->sim.tdeb - tdeb) < tolSec);
         QTest::mouseClick(fenetre->commande->boutonUnPas, Qt::LeftButton);
         QCOMPARE(fenetre->commande->numPas, 1);
-        QVERIFY(std::fabs(fenetre->tCourant - (tdeb + 3600)) < tolSec);
+        QVERIFY(std::fabs(fenetre->sim.tCourant - (tdeb + 3600)) < tolSec);
     }
 
     // A scenario read while the Earth view is shown: the view takes the viewpoint, gains and
@@ -675,12 +675,12 @@ private slots:
                                                         "periode = 1\ncreneau = 86400\naccel = 1500\n"
                                                         "scenar = 0\ndecalage = 0\n");
         const double tdebNouveau = (2462653.5 - J2000_JJ) * 86400;  // 2030 June 1, 0h UT
-        const double tdebAncien = fenetre->tdeb;
+        const double tdebAncien = fenetre->sim.tdeb;
         QVERIFY(tdebAncien < tdebNouveau - 86400 * 365);
 
         QList<double> avant, apres;
         bool lu = false;
-        connect(fenetre, &Caelora::sceneCalculee, this, [&](double t) { (lu ? apres : avant) << t; });
+        connect(&fenetre->sim, &Simulation::sceneCalculee, this, [&](double t) { (lu ? apres : avant) << t; });
         fenetre->demandeFichierLecture = [&](const QString &) {
             QTest::qWait(200);  // the question stays open a while: the clock goes on
             return nom;
@@ -689,7 +689,7 @@ private slots:
         QTest::qWait(120);
         action("&Lecture Scenario")->trigger();
         lu = true;
-        QCOMPARE(fenetre->tCourant, tdebNouveau);
+        QCOMPARE(fenetre->sim.tCourant, tdebNouveau);
         QCOMPARE(fenetre->commande->numPas, 0);
         QVERIFY(fenetre->commande->timer->isActive());  // still running
         // the clock ran on the old schedule before the read
@@ -697,7 +697,7 @@ private slots:
                             [&](double t) { return t < tdebNouveau - 86400 * 365; }));
         QTRY_VERIFY_WITH_TIMEOUT(apres.size() >= 3, 5000);
         QTest::mouseClick(fenetre->commande->boutonPlay, Qt::LeftButton);  // PAUSE
-        disconnect(fenetre, &Caelora::sceneCalculee, this, nullptr);
+        disconnect(&fenetre->sim, &Simulation::sceneCalculee, this, nullptr);
         fenetre->demandeFichierLecture = [this](const QString &titre) {
             questions << titre;
             return reponseLecture;

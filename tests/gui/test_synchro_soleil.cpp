@@ -33,15 +33,15 @@ class TestSynchroSoleil : public QObject
     // step premier.
     void horaire(double tdeb, int s, int premier)
     {
-        fenetre->tdeb = tdeb;
-        fenetre->tfin = tdeb + 3 * SECONDES_PAR_JOUR;
-        fenetre->tCourant = tdeb + premier * 60.0;
-        fenetre->periode = SECONDES_PAR_JOUR;
-        fenetre->creneau = SECONDES_PAR_JOUR;
-        fenetre->accel = 1500;
-        fenetre->decalage = 0;
-        fenetre->decalageCurseur = 0;
-        fenetre->scenar = s;
+        fenetre->sim.tdeb = tdeb;
+        fenetre->sim.tfin = tdeb + 3 * SECONDES_PAR_JOUR;
+        fenetre->sim.tCourant = tdeb + premier * 60.0;
+        fenetre->sim.periode = SECONDES_PAR_JOUR;
+        fenetre->sim.creneau = SECONDES_PAR_JOUR;
+        fenetre->sim.accel = 1500;
+        fenetre->sim.decalage = 0;
+        fenetre->sim.decalageCurseur = 0;
+        fenetre->sim.scenar = s;
         fenetre->synchroTimeDialogSlot();
     }
 
@@ -49,7 +49,7 @@ class TestSynchroSoleil : public QObject
     void pas(int n)
     {
         fenetre->commande->sliderPas->setValue(n);
-        QCOMPARE(fenetre->numPas, n);
+        QCOMPARE(fenetre->sim.numPas, n);
     }
 
 private slots:
@@ -74,26 +74,26 @@ void TestSynchroSoleil::leversWayne()
     // Slices from 6h UT, 1h03 local mean time: the sunrise asked for is that of the local
     // mean day of the step (at 4h UT, midnight EDT, it would still be June 24 there).
     horaire(instantUT(1990, 6, 25, 6.0), 1, 10);
-    QVERIFY(fenetre->nbPas >= 3 * 1440);
+    QVERIFY(fenetre->sim.nbPas >= 3 * 1440);
 
     pas(10);  // first step processed in slice 0, by the normalisation: it lands on the sunrise
     QCOMPARE(fenetre->commande->numPas, 10);
-    const double lever = fenetre->tCourant;
+    const double lever = fenetre->sim.tCourant;
     const double attendu = instantUT(1990, 6, 25, 9.0 + 26.0 / 60.0) + 5.2 * 60.0;
     QVERIFY2(std::fabs(lever - attendu) <= tolSec,
              qPrintable(QString("sunrise %1 s from the expected instant").arg(lever - attendu)));
 
     pas(11);  // the next steps keep their distance to the sunrise
-    QCOMPARE(fenetre->tCourant, lever + 60.0);
+    QCOMPARE(fenetre->sim.tCourant, lever + 60.0);
     pas(3);
-    QCOMPARE(fenetre->tCourant, lever - 7 * 60.0);
+    QCOMPARE(fenetre->sim.tCourant, lever - 7 * 60.0);
 
     pas(1440 + 20);  // slice 1: its own sunrise, a day later (the Sun rises 20 s later)
-    const double lever2 = fenetre->tCourant;
+    const double lever2 = fenetre->sim.tCourant;
     QVERIFY2(std::fabs(lever2 - lever - SECONDES_PAR_JOUR) <= 60.0,
              qPrintable(QString::number(lever2 - lever - SECONDES_PAR_JOUR)));
     pas(1440 + 21);
-    QCOMPARE(fenetre->tCourant, lever2 + 60.0);
+    QCOMPARE(fenetre->sim.tCourant, lever2 + 60.0);
 }
 
 // At longitude 0 the middle of sunrise and sunset is the Sun's transit: on 1992 October 13
@@ -107,10 +107,10 @@ void TestSynchroSoleil::leverEtCoucherGreenwich()
     QVERIFY(setObserver(0.0, deg2rad(51.4769)));
     horaire(instantUT(1992, 10, 13, 11.0), 1, 30);
     pas(30);
-    const double lever = fenetre->tCourant;
+    const double lever = fenetre->sim.tCourant;
     horaire(instantUT(1992, 10, 13, 11.0), 2, 31);  // the normalisation forgets the sunrise shift
     pas(31);
-    const double coucher = fenetre->tCourant;
+    const double coucher = fenetre->sim.tCourant;
     const double transit = instantUT(1992, 10, 13, 12.0) - (13.0 * 60.0 + 42.6);
     QVERIFY2(std::fabs((lever + coucher) / 2.0 - transit) <= tolSec,
              qPrintable(QString("transit off by %1 s").arg((lever + coucher) / 2.0 - transit)));

@@ -99,7 +99,7 @@ void TestTerre::initTestCase()
 {
     fixeInstantEssai();  // a full Moon
     m = new Caelora;
-    QCOMPARE(m->tCourant, INSTANT_ESSAI);
+    QCOMPARE(m->sim.tCourant, INSTANT_ESSAI);
     m->show();
     QVERIFY(QTest::qWaitForWindowExposed(m));
     vue = m->terreView;
@@ -112,12 +112,12 @@ void TestTerre::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
 
     // one satellite of 8000 km radius at the start instant
-    qDeleteAll(m->satellites);
-    m->satellites.clear();
+    qDeleteAll(m->sim.satellites);
+    m->sim.satellites.clear();
     sat = new SatGeo;
     const double r = 8.0e6;
-    QCOMPARE(sat->set("essai", std::sqrt(MU_TERRE / (r * r * r)), 0.0, 0.5, 0.0, 0.0, 0.0, m->tCourant), 1);
-    m->satellites << sat;
+    QCOMPARE(sat->set("essai", std::sqrt(MU_TERRE / (r * r * r)), 0.0, 0.5, 0.0, 0.0, 0.0, m->sim.tCourant), 1);
+    m->sim.satellites << sat;
 }
 
 void TestTerre::cleanupTestCase()
@@ -127,16 +127,16 @@ void TestTerre::cleanupTestCase()
 
 void TestTerre::init()
 {
-    m->satCourant = 0;
-    if (m->satellites.isEmpty())
-        m->satellites << sat;
-    m->setDrawLune(true, 0);
-    m->setDrawSatellites(false, 0);
+    m->sim.satCourant = 0;
+    if (m->sim.satellites.isEmpty())
+        m->sim.satellites << sat;
+    m->sim.setDrawLune(true, 0);
+    m->sim.setDrawSatellites(false, 0);
     vue->terrePDV = PDV_CELESTE;
     QTest::keyClick(vue, Qt::Key_Escape);
     QTest::keyClick(vue, Qt::Key_P);
     dlg->syncFromView();
-    m->calculeScene(m->tCourant);
+    m->sim.calculeScene(m->sim.tCourant);
 }
 
 // "&Affichage Terre" comes after the sky view's action and before "&Help"; it shows the
@@ -199,13 +199,13 @@ void TestTerre::repeinteApresChaqueScene()
     vue->installEventFilter(&compteur);
     QCoreApplication::processEvents();
     compteur.n = 0;
-    m->calculeScene(m->tCourant + 60.0);
+    m->sim.calculeScene(m->sim.tCourant + 60.0);
     QTRY_VERIFY(compteur.n > 0);
 
     vue->hide();
     QCoreApplication::processEvents();
     compteur.n = 0;
-    m->calculeScene(m->tCourant + 60.0);
+    m->sim.calculeScene(m->sim.tCourant + 60.0);
     QTest::qWait(50);
     QCOMPARE(compteur.n, 0);
     vue->removeEventFilter(&compteur);
@@ -299,11 +299,11 @@ void TestTerre::pdvDeSecours()
     prendEnCompte();
     QCOMPARE(vue->terrePDV, pdv);
     if (listeVide)
-        m->satellites.clear();
-    m->satCourant = satCourant;
-    m->setDrawSatellites(satellites, 0);  // as the sky view's dialog does
-    m->setDrawLune(lune, 0);
-    m->calculeScene(m->tCourant);
+        m->sim.satellites.clear();
+    m->sim.satCourant = satCourant;
+    m->sim.setDrawSatellites(satellites, 0);  // as the sky view's dialog does
+    m->sim.setDrawLune(lune, 0);
+    m->sim.calculeScene(m->sim.tCourant);
     const QImage image = vue->imageVue();
     QCOMPARE(vue->pdvEffectif(), montre);
     choisit(PDV_CELESTE);
@@ -346,12 +346,12 @@ void TestTerre::dialogueFormulaire()
 void TestTerre::dialogueLuneDepuisPdvLune()
 {
     clique(dlg->findChild<QCheckBox *>("checkBox_Lune"));
-    QVERIFY(!m->drawLune);
+    QVERIFY(!m->sim.drawLune);
     QVERIFY(!m->starsView->confDialog->findChild<QCheckBox *>("checkBox_Lune")->isChecked());
     moonT = -1e20;  // forget the last computation: the button must bring it back
     choisit(PDV_LUNE_CENTRE);
     prendEnCompte();
-    QVERIFY(m->drawLune);
+    QVERIFY(m->sim.drawLune);
     QVERIFY(dlg->findChild<QCheckBox *>("checkBox_Lune")->isChecked());
     QVERIFY(m->starsView->confDialog->findChild<QCheckBox *>("checkBox_Lune")->isChecked());
     QVERIFY(moonT > -1e19);
@@ -382,14 +382,14 @@ void TestTerre::dialogueChoixSansBouton()
 void TestTerre::dialogueSatellitesDecochesDepuisSatellite()
 {
     clique(dlg->findChild<QCheckBox *>("checkBox_Satellites"));
-    QVERIFY(m->drawSatellites);
+    QVERIFY(m->sim.drawSatellites);
     QVERIFY(!std::isnan(sat->dateEtat));
     choisit(PDV_SATELLITE);
     prendEnCompte();
     QCOMPARE(vue->pdvEffectif(), int(PDV_SATELLITE));
     QCOMPARE(vue->champBase, 90.0);
     clique(dlg->findChild<QCheckBox *>("checkBox_Satellites"));
-    QVERIFY(!m->drawSatellites);
+    QVERIFY(!m->sim.drawSatellites);
     QVERIFY(!m->starsView->confDialog->findChild<QCheckBox *>("checkBox_stellites")->isChecked());
     vue->imageVue();
     QCOMPARE(vue->terrePDV, int(PDV_SATELLITE));
@@ -447,16 +447,16 @@ void TestTerre::interrupteursPartagesAvecLeCiel()
     ciel->show();
     QVERIFY(QTest::qWaitForWindowExposed(ciel));
     clique(lune);
-    QVERIFY(!m->drawLune);
+    QVERIFY(!m->sim.drawLune);
     QVERIFY(!dlg->findChild<QCheckBox *>("checkBox_Lune")->isChecked());
     clique(sats);
-    QVERIFY(m->drawSatellites);
+    QVERIFY(m->sim.drawSatellites);
     QVERIFY(dlg->findChild<QCheckBox *>("checkBox_Satellites")->isChecked());
     clique(dlg->findChild<QCheckBox *>("checkBox_Lune"));
-    QVERIFY(m->drawLune);
+    QVERIFY(m->sim.drawLune);
     QVERIFY(lune->isChecked());
     clique(dlg->findChild<QCheckBox *>("checkBox_Satellites"));
-    QVERIFY(!m->drawSatellites);
+    QVERIFY(!m->sim.drawSatellites);
     QVERIFY(!sats->isChecked());
     ciel->close();
 }
@@ -464,7 +464,7 @@ void TestTerre::interrupteursPartagesAvecLeCiel()
 // A drawing area of height 0 is not painted and leaves no error.
 void TestTerre::hauteurNulle()
 {
-    TerreEssai v(m);
+    TerreEssai v(&m->sim);
     v.resize(COTE_PX, COTE_PX);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));

@@ -254,11 +254,11 @@ private:
     }
     void placeSatellites(const QList<SatGeo *> &liste, double t)
     {
-        qDeleteAll(m->satellites);
-        m->satellites = liste;
-        m->satCourant = 0;
-        m->drawSatellites = true;
-        m->calculeScene(t);
+        qDeleteAll(m->sim.satellites);
+        m->sim.satellites = liste;
+        m->sim.satCourant = 0;
+        m->sim.drawSatellites = true;
+        m->sim.calculeScene(t);
     }
     // Texture colour at a geographic place (degrees).
     QRgb texture(double lonDeg, double latDeg) const
@@ -290,7 +290,7 @@ void TestTerreRendu::initTestCase()
     vue = m->terreView;
     QVERIFY(QTest::qWaitForWindowExposed(vue));
 
-    grise = new TerreGLWidget(m);
+    grise = new TerreGLWidget(&m->sim);
     grise->cheminTerre = dossier.filePath("gris.png");
     montre(grise);
 }
@@ -310,9 +310,9 @@ void TestTerreRendu::init()
         v->perspective = 1;
         v->translation[0] = v->translation[1] = v->translation[2] = 0.0;
     }
-    m->drawLune = true;
-    m->drawSatellites = false;
-    m->satCourant = 0;
+    m->sim.drawLune = true;
+    m->sim.drawSatellites = false;
+    m->sim.satCourant = 0;
     setObserver(0.0, 45.0 * DEG);
 }
 
@@ -320,7 +320,7 @@ void TestTerreRendu::init()
 // the view; turned half round, the camera sees the night side.
 void TestTerreRendu::depuisLeSoleilDisqueEclaire()
 {
-    m->calculeScene(instantUT(jourJulien(2024, 5, 10, 7.5)));
+    m->sim.calculeScene(instantUT(jourJulien(2024, 5, 10, 7.5)));
     QImage im = rendre(grise, PDV_SOLEIL);
     QVERIFY2(gris(im.pixel(360, 360)) > 180, qPrintable(rgb(im.pixel(360, 360))));
     // angular radius asin(R / D) as a pixel radius of the 1 degree field
@@ -345,7 +345,7 @@ void TestTerreRendu::depuisLeSoleilDisqueEclaire()
 void TestTerreRendu::terminateurAuSolsticeDeJuin()
 {
     const double jj = jourJulien(2024, 6, 20, 20.85);
-    m->calculeScene(instantUT(jj));
+    m->sim.calculeScene(instantUT(jj));
     const Equatorial s = soleil(jj);
     const QImage im = rendre(grise, PDV_CELESTE);
     const double rPx = std::tan(std::asin(RT_M / D_TERRE_M)) / std::tan(0.5 * DEG) * C_PX;
@@ -383,7 +383,7 @@ void TestTerreRendu::pointSubsolaireAuZenith()
     const double lat = s.delta / DEG;
     QVERIFY(std::abs(lon) < 3.0 && std::abs(lat) < 0.5);  // in the Gulf of Guinea
     QVERIFY(setObserver(lon * DEG, lat * DEG));
-    m->calculeScene(instantUT(jj));
+    m->sim.calculeScene(instantUT(jj));
     QImage im = rendre(grise, PDV_ZENITH_LOCAL);
     int maxi = 0;
     for (int y = 100; y < 620; ++y)
@@ -427,7 +427,7 @@ void TestTerreRendu::couleursSousLObservateur()
     QFETCH(double, latDeg);
     const double jj = jourJulien(2024, 6, 21, 10.0);
     QVERIFY(setObserver(lonDeg * DEG, latDeg * DEG));
-    m->calculeScene(instantUT(jj));
+    m->sim.calculeScene(instantUT(jj));
     const QImage im = rendre(vue, PDV_ZENITH_LOCAL);
 
     const Equatorial s = soleil(jj);
@@ -462,7 +462,7 @@ void TestTerreRendu::couleursSousLObservateur()
 void TestTerreRendu::luneASaPlace()
 {
     const double jj = jourJulien(2024, 4, 8, 18.0);
-    m->calculeScene(instantUT(jj));
+    m->sim.calculeScene(instantUT(jj));
     grise->gainAngle = 20.0;
     const QImage im = rendre(grise, PDV_CELESTE);
     const Equatorial l = lune(jj);
@@ -481,7 +481,7 @@ void TestTerreRendu::luneASaPlace()
     QVERIFY2(std::hypot(ou.x() + 0.5 - p.x(), ou.y() + 0.5 - p.y()) <= 4.0 + tolPx,
              qPrintable(QString("brightest (%1, %2), Moon at (%3, %4)").arg(ou.x()).arg(ou.y()).arg(p.x()).arg(p.y())));
 
-    m->drawLune = false;
+    m->sim.drawLune = false;
     const QImage sans = grise->imageVue();
     QCOMPARE(sans.pixel(ou), FOND);
 }
@@ -537,7 +537,7 @@ void TestTerreRendu::satellitesEtProfondeur()
             > std::tan(std::asin(RT_M / D_TERRE_M)) / std::tan(0.5 * DEG) * C_PX);
 
     // satellites off: no point at all
-    m->drawSatellites = false;
+    m->sim.drawSatellites = false;
     const QImage sans = grise->imageVue();
     QVERIFY(sans.pixel(pixel(0)) != rouge && sans.pixel(pixel(1)) != vert);
 }
@@ -616,7 +616,7 @@ void TestTerreRendu::modeleSatellite()
 void TestTerreRendu::systemeTerreLune()
 {
     const double jj = jourJulien(2024, 4, 15, 0.0);  // first quarter: Moon 90 deg east of the Sun
-    m->calculeScene(instantUT(jj));
+    m->sim.calculeScene(instantUT(jj));
     const QImage im = rendre(grise, PDV_SYSTEME);
     QCOMPARE(grise->champBase, 30.0);
     QCOMPARE(grise->distBase, 4.5 * 385000560.0);
@@ -654,7 +654,7 @@ void TestTerreRendu::systemeTerreLune()
 void TestTerreRendu::textureIllisible()
 {
     EcouteAlertes ecoute;
-    TerreGLWidget v(m);
+    TerreGLWidget v(&m->sim);
     v.cheminTerre = QStringLiteral(":/pas/de/terre");
     montre(&v);
     QCOMPARE(alertes, QStringList{"ERREUR | Echec chargement image texture"});
@@ -662,7 +662,7 @@ void TestTerreRendu::textureIllisible()
     QVERIFY(v.listeLune != 0);
 
     const double jj = jourJulien(2024, 4, 8, 18.0);
-    m->calculeScene(instantUT(jj));
+    m->sim.calculeScene(instantUT(jj));
     v.gainAngle = 20.0;
     const QImage im = rendre(&v, PDV_CELESTE);
     QCOMPARE(im.pixel(360, 360), FOND);  // no Earth

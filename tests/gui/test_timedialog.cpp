@@ -116,9 +116,9 @@ void TestTimeDialog::init()
     tape("doubleSpinBox_jcreneau", "86400");
     tape("doubleSpinBox_decalTime", "0");
     clique("pushButton_Synchro");
-    QCOMPARE(fenetre->tdeb, 0.0);
-    QCOMPARE(fenetre->tfin, 172800.0);
-    QCOMPARE(fenetre->nbPas, 2880);
+    QCOMPARE(fenetre->sim.tdeb, 0.0);
+    QCOMPARE(fenetre->sim.tfin, 172800.0);
+    QCOMPARE(fenetre->sim.nbPas, 2880);
 }
 
 void TestTimeDialog::openedFromFirstMenuAction()
@@ -145,16 +145,16 @@ void TestTimeDialog::accelerationWaitsForSynchro()
 {
     tape("doubleSpinBox_accel", "3000");
     // Enter in a spin box presses no button: neither "Synchro" nor "Date actuelle (UTC)".
-    QCOMPARE(fenetre->accel, 1500.0);
-    QCOMPARE(fenetre->dureePas, 60.0);
-    QCOMPARE(fenetre->tdeb, 0.0);
-    QCOMPARE(fenetre->nbPas, 2880);
+    QCOMPARE(fenetre->sim.accel, 1500.0);
+    QCOMPARE(fenetre->sim.dureePas, 60.0);
+    QCOMPARE(fenetre->sim.tdeb, 0.0);
+    QCOMPARE(fenetre->sim.nbPas, 2880);
 
     clique("pushButton_Synchro");
     // One tick of 40 ms at 3000 s/s simulates 120 s; two days hold 1440 such steps.
-    QCOMPARE(fenetre->accel, 3000.0);
-    QCOMPARE(fenetre->dureePas, 120.0);
-    QCOMPARE(fenetre->nbPas, 1440);
+    QCOMPARE(fenetre->sim.accel, 3000.0);
+    QCOMPARE(fenetre->sim.dureePas, 120.0);
+    QCOMPARE(fenetre->sim.nbPas, 1440);
     QCOMPARE(fenetre->commande->nbPas, 1440);
 }
 
@@ -162,27 +162,27 @@ void TestTimeDialog::scenarioAppliesAlone()
 {
     tape("doubleSpinBox_accel", "3000");
     tape("doubleSpinBox_jjFin", "2451550");
-    QSignalSpy normalisations(fenetre, &Caelora::horaireNormalise);
+    QSignalSpy normalisations(&fenetre->sim, &Simulation::horaireNormalise);
     auto *scenar = controle<QComboBox>("comboBox_scenar");
 
     QTest::keyClick(scenar, Qt::Key_Down);
     QCOMPARE(scenar->currentText(), QString("Synchro avec levers"));
-    QCOMPARE(fenetre->scenar, 1);
+    QCOMPARE(fenetre->sim.scenar, 1);
     QCOMPARE(normalisations.count(), 1);
-    QCOMPARE(fenetre->accel, 1500.0);
-    QCOMPARE(fenetre->tfin, 172800.0);
+    QCOMPARE(fenetre->sim.accel, 1500.0);
+    QCOMPARE(fenetre->sim.tfin, 172800.0);
 
     QTest::keyClick(scenar, Qt::Key_Down);
-    QCOMPARE(fenetre->scenar, 2);
+    QCOMPARE(fenetre->sim.scenar, 2);
     QTest::keyClick(scenar, Qt::Key_Up);
     QTest::keyClick(scenar, Qt::Key_Up);
-    QCOMPARE(fenetre->scenar, 0);
+    QCOMPARE(fenetre->sim.scenar, 0);
     QCOMPARE(normalisations.count(), 4);
 
     // The pending edits are still in the dialog and go with "Synchro".
     clique("pushButton_Synchro");
-    QCOMPARE(fenetre->accel, 3000.0);
-    QCOMPARE(fenetre->tfin, 5 * 86400.0);
+    QCOMPARE(fenetre->sim.accel, 3000.0);
+    QCOMPARE(fenetre->sim.tfin, 5 * 86400.0);
 }
 
 void TestTimeDialog::julianDayFillsCalendar_data()
@@ -276,7 +276,7 @@ void TestTimeDialog::calendarFillsJulianDay()
     QCOMPARE(texte("label_jour" + extremite), jour);
 
     clique("pushButton_Synchro");
-    const double obtenu = extremite == "Deb" ? fenetre->tdeb : fenetre->tfin;
+    const double obtenu = extremite == "Deb" ? fenetre->sim.tdeb : fenetre->sim.tfin;
     QVERIFY2(std::fabs(obtenu - instant) <= tolSec, qPrintable(QString::number(obtenu, 'f', 4)));
 }
 
@@ -311,8 +311,8 @@ void TestTimeDialog::dateBeyondJulianDayRangeRefused()
     QCOMPARE(decimal("doubleSpinBox_jj" + extremite), extremite == "Deb" ? 2451545.0 : 2451547.0);
     clique("pushButton_Synchro");
     QVERIFY(!alerte->isVisible());
-    QCOMPARE(fenetre->tdeb, 0.0);
-    QCOMPARE(fenetre->tfin, 172800.0);
+    QCOMPARE(fenetre->sim.tdeb, 0.0);
+    QCOMPARE(fenetre->sim.tfin, 172800.0);
 
     // the next accepted edit takes the message away
     tape(champ, valeur);
@@ -330,7 +330,7 @@ void TestTimeDialog::tooManySlicesRefused()
     tape("doubleSpinBox_jjFin", "10000000");
     tape("doubleSpinBox_jperiode", "0.000001");
     tape("doubleSpinBox_jcreneau", "0.01");
-    QSignalSpy normalisations(fenetre, &Caelora::horaireNormalise);
+    QSignalSpy normalisations(&fenetre->sim, &Simulation::horaireNormalise);
     clique("pushButton_Synchro");
     QCOMPARE(normalisations.count(), 0);
     QVERIFY(alerte->isVisible());
@@ -338,22 +338,22 @@ void TestTimeDialog::tooManySlicesRefused()
                  "Horaire refusé : la durée simulée compte 10000000000000 tranches d'observation, au plus "
                  "1000000000.")),
              qPrintable(alerte->text()));
-    QCOMPARE(fenetre->tdeb, 0.0);
-    QCOMPARE(fenetre->tfin, 172800.0);
-    QCOMPARE(fenetre->nbPas, 2880);
+    QCOMPARE(fenetre->sim.tdeb, 0.0);
+    QCOMPARE(fenetre->sim.tfin, 172800.0);
+    QCOMPARE(fenetre->sim.nbPas, 2880);
 
     // a slice of a day over the same span is accepted whole: 10000000 slices
     tape("doubleSpinBox_jperiode", "1");
     clique("pushButton_Synchro");
     QVERIFY(!alerte->isVisible());
-    QCOMPARE(fenetre->tdeb, (0.0 - 2451545.0) * 86400);
-    QCOMPARE(fenetre->tfin, (10000000.0 - 2451545.0) * 86400);
+    QCOMPARE(fenetre->sim.tdeb, (0.0 - 2451545.0) * 86400);
+    QCOMPARE(fenetre->sim.tfin, (10000000.0 - 2451545.0) * 86400);
     // 1e7 windows of 0.01 s in steps of 0.01 s
-    QCOMPARE(fenetre->nbPas, 10000000);
-    fenetre->commande->sliderPas->setValue(fenetre->nbPas - 1);
+    QCOMPARE(fenetre->sim.nbPas, 10000000);
+    fenetre->commande->sliderPas->setValue(fenetre->sim.nbPas - 1);
     // the last step lies in one of the last slices: the whole span is scheduled
-    QVERIFY(fenetre->tCourant < fenetre->tfin);
-    QVERIFY(fenetre->tCourant > fenetre->tfin - 3 * 86400);
+    QVERIFY(fenetre->sim.tCourant < fenetre->sim.tfin);
+    QVERIFY(fenetre->sim.tCourant > fenetre->sim.tfin - 3 * 86400);
 }
 
 // The dialog keeps its size; its rows share the spare height instead of leaving a band at
@@ -407,9 +407,9 @@ void TestTimeDialog::normalisationCorrectionsShown()
     QCOMPARE(decimal("doubleSpinBox_jcreneau"), creneauAttendu);
     QCOMPARE(decimal("doubleSpinBox_accel"), accelAttendu);
     QCOMPARE(decimal("doubleSpinBox_jperiode"), periodeAttendueJours);
-    QCOMPARE(fenetre->creneau, creneauAttendu);
-    QCOMPARE(fenetre->accel, accelAttendu);
-    QCOMPARE(fenetre->periode, periodeAttendueJours * 86400);
+    QCOMPARE(fenetre->sim.creneau, creneauAttendu);
+    QCOMPARE(fenetre->sim.accel, accelAttendu);
+    QCOMPARE(fenetre->sim.periode, periodeAttendueJours * 86400);
 
     // The dialog stored the corrected values, not only showed them.
     for (const QString &saisie : ensuite) {
@@ -421,40 +421,40 @@ void TestTimeDialog::normalisationCorrectionsShown()
             periodeAttendueJours = nomValeur.at(1).toDouble();
     }
     clique("pushButton_Synchro");
-    QCOMPARE(fenetre->creneau, creneauAttendu);
-    QCOMPARE(fenetre->accel, accelAttendu);
-    QCOMPARE(fenetre->periode, periodeAttendueJours * 86400);
+    QCOMPARE(fenetre->sim.creneau, creneauAttendu);
+    QCOMPARE(fenetre->sim.accel, accelAttendu);
+    QCOMPARE(fenetre->sim.periode, periodeAttendueJours * 86400);
 }
 
 void TestTimeDialog::valuesKeepFullPrecision()
 {
     // Values finer than the spin boxes show (from a scenario file) go back unchanged.
-    fenetre->accel = 1234.5678;
-    fenetre->periode = 86400.0 * 1.23456789;
-    fenetre->creneau = 3600.125;
-    fenetre->decalage = -0.005;
+    fenetre->sim.accel = 1234.5678;
+    fenetre->sim.periode = 86400.0 * 1.23456789;
+    fenetre->sim.creneau = 3600.125;
+    fenetre->sim.decalage = -0.005;
     dialogue->majDepuisSimulation();
     QCOMPARE(decimal("doubleSpinBox_accel"), 1234.57);
     clique("pushButton_Synchro");
-    QCOMPARE(fenetre->accel, 1234.5678);
-    QCOMPARE(fenetre->periode, 86400.0 * 1.23456789);
-    QCOMPARE(fenetre->creneau, 3600.125);
-    QCOMPARE(fenetre->decalage, -0.005);
+    QCOMPARE(fenetre->sim.accel, 1234.5678);
+    QCOMPARE(fenetre->sim.periode, 86400.0 * 1.23456789);
+    QCOMPARE(fenetre->sim.creneau, 3600.125);
+    QCOMPARE(fenetre->sim.decalage, -0.005);
 
     // The span's ends go back to the second even where a Julian day cannot hold them
     // (850036963 s is 850036963.00001 s through its Julian day): the clock stays on its step.
-    fenetre->tdeb = 850036963.0;
-    fenetre->tfin = fenetre->tdeb + 2 * 86400.0;
-    fenetre->accel = 1500;
-    fenetre->periode = fenetre->creneau = 86400;
-    fenetre->decalage = 0;
-    fenetre->tCourant = fenetre->tdeb + 86400.0;
+    fenetre->sim.tdeb = 850036963.0;
+    fenetre->sim.tfin = fenetre->sim.tdeb + 2 * 86400.0;
+    fenetre->sim.accel = 1500;
+    fenetre->sim.periode = fenetre->sim.creneau = 86400;
+    fenetre->sim.decalage = 0;
+    fenetre->sim.tCourant = fenetre->sim.tdeb + 86400.0;
     dialogue->majDepuisSimulation();
     clique("pushButton_Synchro");
-    QCOMPARE(fenetre->tdeb, 850036963.0);
-    QCOMPARE(fenetre->tfin, 850036963.0 + 2 * 86400.0);
-    QCOMPARE(fenetre->numPas, 1440);
-    QCOMPARE(fenetre->tCourant, 850036963.0 + 86400.0);
+    QCOMPARE(fenetre->sim.tdeb, 850036963.0);
+    QCOMPARE(fenetre->sim.tfin, 850036963.0 + 2 * 86400.0);
+    QCOMPARE(fenetre->sim.numPas, 1440);
+    QCOMPARE(fenetre->sim.tCourant, 850036963.0 + 86400.0);
 }
 
 void TestTimeDialog::emptyScheduleWarning_data()
@@ -479,14 +479,14 @@ void TestTimeDialog::emptyScheduleWarning()
     QVERIFY(alerte->isVisible());
     QCOMPARE(alerte->text(), message);
     // The simulation is reduced to its start instant.
-    QCOMPARE(fenetre->nbPas, 1);
-    QCOMPARE(fenetre->numPas, 0);
-    QCOMPARE(fenetre->tCourant, fenetre->tdeb);
+    QCOMPARE(fenetre->sim.nbPas, 1);
+    QCOMPARE(fenetre->sim.numPas, 0);
+    QCOMPARE(fenetre->sim.tCourant, fenetre->sim.tdeb);
 
     tape("doubleSpinBox_jjFin", "2451547");
     clique("pushButton_Synchro");
     QVERIFY(!alerte->isVisible());
-    QCOMPARE(fenetre->nbPas, 2880);
+    QCOMPARE(fenetre->sim.nbPas, 2880);
 }
 
 void TestTimeDialog::presentInstantRefillsEverything()
@@ -501,7 +501,7 @@ void TestTimeDialog::presentInstantRefillsEverything()
     const qint64 avantUnix = QDateTime::currentSecsSinceEpoch();
     clique("pushButton_Now");
     const qint64 apresUnix = QDateTime::currentSecsSinceEpoch();
-    const double present = fenetre->tCourant;
+    const double present = fenetre->sim.tCourant;
     QVERIFY(present >= avantUnix - UNIX_J2000_S && present <= apresUnix - UNIX_J2000_S);
 
     const auto dateAffichee = [this](const QString &e) {
@@ -528,7 +528,7 @@ void TestTimeDialog::presentInstantRefillsEverything()
     QCOMPARE(decimal("doubleSpinBox_jperiode"), 1.0);
     QCOMPARE(decimal("doubleSpinBox_jcreneau"), 86400.0);
     QCOMPARE(decimal("doubleSpinBox_decalTime"), 0.0);
-    QCOMPARE(fenetre->decalage, 0.0);
+    QCOMPARE(fenetre->sim.decalage, 0.0);
     // The panel stands at the present instant: step 1440 of the 2880 of two days.
     QCOMPARE(fenetre->commande->nbPas, 2880);
     QCOMPARE(fenetre->commande->numPas, 1440);
@@ -567,7 +567,7 @@ void TestTimeDialog::validSynchroAfterEmptySchedule()
 
     tape("doubleSpinBox_accel", "15000");
     cliqueEn(placeSynchro);
-    QCOMPARE(fenetre->nbPas, 288);  // two days in steps of 600 s
+    QCOMPARE(fenetre->sim.nbPas, 288);  // two days in steps of 600 s
     CommandWidget *panneau = fenetre->commande;
     const int pasAvant = panneau->numPas;
     for (int k = 0; k < 20; ++k)
@@ -588,7 +588,7 @@ void TestTimeDialog::validSynchroAfterEmptySchedule()
     QVERIFY(controle<QLabel>("label_horaireVide")->isVisible());
     QCOMPARE(texte("label_horaireVide"), TEXTE_FIN_AVANT_DEBUT);
     QCOMPARE(synchro->mapTo(dialogue, synchro->rect().center()), placeSynchro);
-    QCOMPARE(fenetre->nbPas, 1);
+    QCOMPARE(fenetre->sim.nbPas, 1);
     QTest::mouseClick(panneau->boutonPlay, Qt::LeftButton);
     QTRY_COMPARE(panneau->boutonPlay->text(), QString("PLAY"));
     QTest::mouseClick(panneau->boutonUnPas, Qt::LeftButton);
@@ -598,13 +598,13 @@ void TestTimeDialog::validSynchroAfterEmptySchedule()
     cliqueEn(placeSynchro);
     QVERIFY(controle<QLabel>("label_horaireVide")->isHidden());
     QCOMPARE(entier("spinBox_anneeFin"), 2026);
-    QCOMPARE(fenetre->tfin - fenetre->tdeb, (365 + 2) * 86400.0);
-    QCOMPARE(fenetre->dureePas, 600.0);
-    QCOMPARE(fenetre->nbPas, (365 + 2) * 144);
-    QCOMPARE(panneau->nbPas, fenetre->nbPas);
+    QCOMPARE(fenetre->sim.tfin - fenetre->sim.tdeb, (365 + 2) * 86400.0);
+    QCOMPARE(fenetre->sim.dureePas, 600.0);
+    QCOMPARE(fenetre->sim.nbPas, (365 + 2) * 144);
+    QCOMPARE(panneau->nbPas, fenetre->sim.nbPas);
     QTest::keyClick(panneau->sliderPas, Qt::Key_End);
-    QCOMPARE(panneau->sliderPas->value(), fenetre->nbPas - 1);
-    QCOMPARE(panneau->numPas, fenetre->nbPas - 1);
+    QCOMPARE(panneau->sliderPas->value(), fenetre->sim.nbPas - 1);
+    QCOMPARE(panneau->numPas, fenetre->sim.nbPas - 1);
 }
 
 void TestTimeDialog::courantFollowsScene()

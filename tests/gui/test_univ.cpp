@@ -692,9 +692,9 @@ void TestUniv::fenetrePrincipale()
     QVERIFY(fenetre.univView);
     QVERIFY(!fenetre.univView->isVisible());
 
-    fenetre.drawLune = false;
-    const double t = fenetre.tCourant + 86400.0;
-    fenetre.calculeScene(t);
+    fenetre.sim.drawLune = false;
+    const double t = fenetre.sim.tCourant + 86400.0;
+    fenetre.sim.calculeScene(t);
     const double moonTAvant = moonT;
     action->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(fenetre.univView));
@@ -704,7 +704,7 @@ void TestUniv::fenetrePrincipale()
     QSignalSpy images(fenetre.univView, &QOpenGLWidget::frameSwapped);
     QCoreApplication::processEvents();
     images.clear();
-    fenetre.calculeScene(t + 86400.0);
+    fenetre.sim.calculeScene(t + 86400.0);
     QVERIFY(std::abs(moonT * 86400.0 - (t + 86400.0)) < 120.0);
     QTRY_VERIFY(images.count() >= 1);
 
@@ -712,7 +712,7 @@ void TestUniv::fenetrePrincipale()
     QCoreApplication::processEvents();
     images.clear();
     const double moonTCache = moonT;
-    fenetre.calculeScene(t + 2 * 86400.0);
+    fenetre.sim.calculeScene(t + 2 * 86400.0);
     QCoreApplication::processEvents();
     QTest::qWait(100);
     QCOMPARE(images.count(), 0);

@@ -1,16 +1,16 @@
-#include "sky/confdialog.h"
+#include "app/confdialog.h"
 
 #include "ui_confdialog.h"
 
-#include "app/caelora.h"
-#include "app/saisienumerique.h"
+#include "sim/simulation.h"
+#include "sky/saisienumerique.h"
 #include "astro/ephemerides.h"
 #include "astro/reperes.h"
 #include "sat/omm.h"
 #include "sat/satgeo.h"
 #include "sat/satsgp4.h"
 #include "sat/twole.h"
-#include "sky/orbitedialog.h"
+#include "app/orbitedialog.h"
 #include "sky/projection.h"
 
 #include <QDir>
@@ -69,8 +69,8 @@ int indexEphemerides(ModeleEphemerides modele)
 
 } // namespace
 
-ConfDialog::ConfDialog(Caelora *fenetre, QWidget *parent)
-    : QDialog(parent), ui(new Ui::ConfDialog), mainWindow(fenetre)
+ConfDialog::ConfDialog(Simulation &simulation, QWidget *parent)
+    : QDialog(parent), ui(new Ui::ConfDialog), sim(simulation)
 {
     loading = true;
     ui->setupUi(this);
@@ -95,7 +95,7 @@ ConfDialog::ConfDialog(Caelora *fenetre, QWidget *parent)
 
     // Slider position of the precision, clamped by the slider to 0..30; when it moves, the
     // precision handler (active while loading) rounds the precision to the slider's step.
-    const double precision = mainWindow->precision;
+    const double precision = sim.precision;
     ui->labelPrecision->setText(textePrecision(precision));
     ui->horizontalSliderPrecision->setValue(
         tronqueInt(std::trunc((std::log10(precision) - PRECISION_SLIDER_0) * -CRANS_PAR_DECADE + 0.5)));
@@ -125,7 +125,7 @@ void ConfDialog::syncPosition(double lon, double lat)
 void ConfDialog::refreshSatList()
 {
     QStringList noms;
-    for (const SatGeo *s : mainWindow->satellites)
+    for (const SatGeo *s : sim.satellites)
         noms << nomEnTexte(s->nom);
     satModel->setStringList(noms);
     if (ui->listView_selSats->model() != satModel)
@@ -135,7 +135,7 @@ void ConfDialog::refreshSatList()
 void ConfDialog::satellitesChanges()
 {
     refreshSatList();
-    mainWindow->calculeScene(mainWindow->tCourant);
+    sim.calculeScene(sim.tCourant);
 }
 
 // ---------------------------------------------------------------- observer position
@@ -145,7 +145,7 @@ void ConfDialog::on_doubleSpinBox_lat_valueChanged(double value)
     if (loading)
         return;
     setObserver(obsLon, value * DEG_EN_RAD);
-    mainWindow->calculeScene(mainWindow->tCourant);
+    sim.calculeScene(sim.tCourant);
 }
 
 void ConfDialog::on_doubleSpinBox_lon_valueChanged(double value)
@@ -153,7 +153,7 @@ void ConfDialog::on_doubleSpinBox_lon_valueChanged(double value)
     if (loading)
         return;
     setObserver(value * DEG_EN_RAD, obsLat);
-    mainWindow->calculeScene(mainWindow->tCourant);
+    sim.calculeScene(sim.tCourant);
 }
 
 void ConfDialog::slider_lat_setValue(double value)
@@ -209,9 +209,9 @@ void ConfDialog::on_pushButton_addTLE_clicked()
         return;
     }
     // the list shows the new sets before the box opens: no row names a set deleted here
-    const BilanFusion fusion = fusionneJeux(mainWindow->listeTLE, lus);
+    const BilanFusion fusion = fusionneJeux(sim.listeTLE, lus);
     refreshTleList();
-    QString texte = tr("%1 TLE ajoutées, soit %2 tle en tout.").arg(fusion.ajoutes).arg(mainWindow->listeTLE.size());
+    QString texte = tr("%1 TLE ajoutées, soit %2 tle en tout.").arg(fusion.ajoutes).arg(sim.listeTLE.size());
     if (fusion.remplaces > 0)
         texte += QStringLiteral("\n%1 TLE déjà listée(s) remplacée(s) par celle(s) du fichier, de même numéro de "
                                 "catalogue et d'époque égale ou plus récente.")
@@ -229,8 +229,8 @@ void ConfDialog::on_pushButton_viderTLE_clicked()
 {
     if (loading)
         return;
-    const QList<TwoLE *> jeux = mainWindow->listeTLE;
-    mainWindow->listeTLE.clear();
+    const QList<TwoLE *> jeux = sim.listeTLE;
+    sim.listeTLE.clear();
     refreshTleList();  // no row left to name a released set
     qDeleteAll(jeux);
 }
@@ -238,7 +238,7 @@ void ConfDialog::on_pushButton_viderTLE_clicked()
 void ConfDialog::refreshTleList()
 {
     QStringList noms;
-    for (const TwoLE *jeu : mainWindow->listeTLE)
+    for (const TwoLE *jeu : sim.listeTLE)
         noms << libelleJeu(*jeu);
     tleModel->setStringList(noms);
     if (ui->listView_AddSats->model() != tleModel)
@@ -265,7 +265,7 @@ void ConfDialog::on_pushButton_addSatFile_clicked()
         delete satellite;  // the reader has said why, naming the file
         return;
     }
-    mainWindow->satellites.append(satellite);
+    sim.satellites.append(satellite);
     satellitesChanges();
 }
 
@@ -279,7 +279,7 @@ void ConfDialog::on_pushButton_selSatcou_clicked()
                              QStringLiteral("Sélectionnez un seul satellite dans la liste !"), QMessageBox::Ok);
         return;
     }
-    mainWindow->satCourant = lignes.first();
+    sim.satCourant = lignes.first();
 }
 
 // The selected element sets become satellites placed at the front, in the order of the
@@ -289,7 +289,7 @@ void ConfDialog::on_pushButton_AddSatsfromTle_clicked()
 {
     if (loading || !ui->listView_AddSats->model())
         return;
-    const QList<TwoLE *> &jeux = mainWindow->listeTLE;
+    const QList<TwoLE *> &jeux = sim.listeTLE;
     QList<int> lignes = lignesChoisies(ui->listView_AddSats);
     std::sort(lignes.begin(), lignes.end());
     lignes.erase(std::unique(lignes.begin(), lignes.end()), lignes.end());
@@ -302,16 +302,16 @@ void ConfDialog::on_pushButton_AddSatsfromTle_clicked()
             delete satellite;
             qDeleteAll(nouveaux);
             // the sets already built moved the Sun and the Earth's rotation to their epochs
-            mainWindow->calculeScene(mainWindow->tCourant);
+            sim.calculeScene(sim.tCourant);
             return;
         }
         nouveaux.append(satellite);
     }
     if (nouveaux.isEmpty())
         return;
-    QList<SatGeo *> &satellites = mainWindow->satellites;
+    QList<SatGeo *> &satellites = sim.satellites;
     if (!satellites.isEmpty())
-        mainWindow->satCourant += nouveaux.size();
+        sim.satCourant += nouveaux.size();
     satellites = nouveaux + satellites;
     satellitesChanges();
 }
@@ -323,12 +323,12 @@ void ConfDialog::on_pusButton_OterSats_clicked()
     const QList<int> lignes = lignesChoisies(ui->listView_selSats);
     const QSet<int> otees(lignes.begin(), lignes.end());
     QList<SatGeo *> gardes, retires;
-    const QList<SatGeo *> &satellites = mainWindow->satellites;
+    const QList<SatGeo *> &satellites = sim.satellites;
     for (int i = 0; i < satellites.size(); ++i)
         (otees.contains(i) ? retires : gardes) << satellites[i];
-    mainWindow->satellites = gardes;
+    sim.satellites = gardes;
     qDeleteAll(retires);
-    mainWindow->satCourant = 0;
+    sim.satCourant = 0;
     satellitesChanges();
 }
 
@@ -340,8 +340,8 @@ void ConfDialog::on_comboBox_modeleOrbite_currentIndexChanged(int index)
 {
     if (loading)
         return;
-    choisitModeleOrbite(index == 1 ? MODELE_SGP4 : MODELE_KEPLER_J2, mainWindow->satellites);
-    mainWindow->calculeScene(mainWindow->tCourant);
+    choisitModeleOrbite(index == 1 ? MODELE_SGP4 : MODELE_KEPLER_J2, sim.satellites);
+    sim.calculeScene(sim.tCourant);
 }
 
 // ---------------------------------------------------------------- precision
@@ -349,8 +349,8 @@ void ConfDialog::on_comboBox_modeleOrbite_currentIndexChanged(int index)
 // Slider v (0 to 30) gives 10^(-3 - v/10) rad: 1e-3 at 0, 1e-4 at 10, 1e-6 at 30.
 void ConfDialog::on_horizontalSliderPrecision_valueChanged(int value)
 {
-    mainWindow->precision = std::pow(10.0, PRECISION_SLIDER_0 - value / CRANS_PAR_DECADE);
-    ui->labelPrecision->setText(textePrecision(mainWindow->precision));
+    sim.precision = std::pow(10.0, PRECISION_SLIDER_0 - value / CRANS_PAR_DECADE);
+    ui->labelPrecision->setText(textePrecision(sim.precision));
 }
 
 // ---------------------------------------------------------------- orbit design
@@ -361,7 +361,7 @@ void ConfDialog::on_pushButton_concevoirOrbite_clicked()
     if (loading)
         return;
     if (!orbiteDialog)
-        orbiteDialog = new OrbiteDialog(mainWindow, this);
+        orbiteDialog = new OrbiteDialog(sim, this);
     orbiteDialog->show();
     orbiteDialog->raise();
     orbiteDialog->activateWindow();
@@ -376,5 +376,5 @@ void ConfDialog::on_comboBox_ephemerides_currentIndexChanged(int index)
     if (loading || index < 0 || index >= NB_MODELES_EPHEMERIDES)
         return;
     setModeleEphemerides(MODELES_EPHEMERIDES[index]);
-    mainWindow->calculeScene(mainWindow->tCourant);
+    sim.calculeScene(sim.tCourant);
 }

@@ -1,4 +1,4 @@
-#include "app/saisienumerique.h"
+#include "sky/saisienumerique.h"
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
-#include "sky/orbitedialog.h"
+#include "app/orbitedialog.h"
 
 #include "ui_orbitedialog.h"
 
-#include "app/caelora.h"
-#include "app/saisienumerique.h"
+#include "sim/simulation.h"
+#include "sky/saisienumerique.h"
 #include "sat/satgeo.h"
-#include "sky/confdialog.h"
+#include "app/confdialog.h"
 
 #include <QAbstractSpinBox>
 #include <QDateTime>
@@ -71,8 +71,8 @@ const char *const NON_ELLIPTIQUE = "Erreur constructeur d'orbite : Orbite non el
 
 } // namespace
 
-OrbiteDialog::OrbiteDialog(Caelora *fenetre, ConfDialog *conf)
-    : QDialog(conf), ui(new Ui::OrbiteDialog), mainWindow(fenetre), confDialog(conf)
+OrbiteDialog::OrbiteDialog(Simulation &simulation, ConfDialog *conf)
+    : QDialog(conf), ui(new Ui::OrbiteDialog), sim(simulation), confDialog(conf)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Concevoir une orbite"));
@@ -80,7 +80,7 @@ OrbiteDialog::OrbiteDialog(Caelora *fenetre, ConfDialog *conf)
     uniformiseSaisieNumerique(this);
     ui->lineEdit_nom->setMaxLength(NOM_OCTETS_MAX);
     ui->plainTextEdit_rapport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    setDate(mainWindow->tCourant);
+    setDate(sim.tCourant);
     // closes with the configuration it was opened from (and so with the main window)
     connect(confDialog, &QDialog::finished, this, &QWidget::hide);
 }
@@ -157,7 +157,7 @@ QString OrbiteDialog::construit(SatGeo &s, const QByteArray &nom, double t)
 QByteArray OrbiteDialog::nomLibre(const QByteArray &nom) const
 {
     QSet<QByteArray> pris;
-    for (const SatGeo *s : mainWindow->satellites)
+    for (const SatGeo *s : sim.satellites)
         pris.insert(QByteArray(s->nom));
     if (!pris.contains(nom))
         return nom;
@@ -191,14 +191,14 @@ void OrbiteDialog::concoit(bool ajouter)
         ui->plainTextEdit_rapport->setPlainText(satellite->texteOrbite().mid(1));
         const QString nomTexte = QString::fromUtf8(nom);
         if (ajouter) {
-            mainWindow->satellites.append(satellite.release());
+            sim.satellites.append(satellite.release());
             confDialog->refreshSatList();
             ui->label_message->setText(QStringLiteral("Satellite « %1 » ajouté à la liste.").arg(nomTexte));
         } else {
             ui->label_message->setText(QStringLiteral("Aperçu de « %1 » : satellite pas encore ajouté.").arg(nomTexte));
         }
     }
-    mainWindow->calculeScene(mainWindow->tCourant);
+    sim.calculeScene(sim.tCourant);
 }
 
 void OrbiteDialog::on_pushButton_apercu_clicked()

@@ -1,4 +1,4 @@
-#include "app/scenario.h"
+#include "sim/scenario.h"
 
 #include "astro/constantes.h"
 #include "astro/dates.h"

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QString>
 
-class Caelora;
+class Simulation;
 class ConfDialog;
 class SatGeo;
 
@@ -20,14 +20,14 @@ class OrbiteDialog : public QDialog
 {
     Q_OBJECT
 public:
-    OrbiteDialog(Caelora *mainWindow, ConfDialog *confDialog);
+    OrbiteDialog(Simulation &sim, ConfDialog *confDialog);
     ~OrbiteDialog() override;
 
     // Shows an instant (s from J2000.0, UTC) in the date field.
     void setDate(double t);
 
     Ui::OrbiteDialog *ui;
-    Caelora *mainWindow;
+    Simulation &sim;
     ConfDialog *confDialog;
 
 public slots:

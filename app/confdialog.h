@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class Caelora;
+class Simulation;
 class OrbiteDialog;
 class QStringListModel;
 
@@ -20,7 +20,7 @@ class ConfDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ConfDialog(Caelora *mainWindow, QWidget *parent);
+    ConfDialog(Simulation &sim, QWidget *parent);
     ~ConfDialog() override;
 
     // Shows a position (longitude, latitude in radians) in the four position controls,
@@ -33,7 +33,7 @@ public:
 
     Ui::ConfDialog *ui;
     bool loading = false;
-    Caelora *mainWindow;
+    Simulation &sim;
     QStringListModel *tleModel = nullptr;
     QStringListModel *satModel = nullptr;
     OrbiteDialog *orbiteDialog = nullptr;  // "Concevoir une orbite", built on first use
