@@ -100,7 +100,7 @@ ConfDialog::ConfDialog(Caelora *fenetre, QWidget *parent)
     ui->horizontalSliderPrecision->setValue(
         tronqueInt(std::trunc((std::log10(precision) - PRECISION_SLIDER_0) * -CRANS_PAR_DECADE + 0.5)));
     ui->comboBox_ephemerides->setCurrentIndex(indexEphemerides(modeleEphemerides));
-    ui->comboBox_modeleOrbite->setCurrentIndex(modeleOrbite == MODELE_SGP4 ? 1 : 0);
+    ui->comboBox_modeleOrbite->setCurrentIndex(modeleOrbite() == MODELE_SGP4 ? 1 : 0);
     loading = false;
 }
 
