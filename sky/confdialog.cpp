@@ -5,6 +5,7 @@
 #include "app/caelora.h"
 #include "app/saisienumerique.h"
 #include "astro/ephemerides.h"
+#include "astro/planetes.h"
 #include "astro/reperes.h"
 #include "sat/omm.h"
 #include "sat/satgeo.h"
