@@ -5,6 +5,7 @@
 #include "sim/simulation.h"
 #include "sky/saisienumerique.h"
 #include "astro/ephemerides.h"
+#include "astro/planetes.h"
 #include "astro/reperes.h"
 #include "sat/omm.h"
 #include "sat/satgeo.h"
@@ -100,7 +101,7 @@ ConfDialog::ConfDialog(Simulation &simulation, QWidget *parent)
     ui->horizontalSliderPrecision->setValue(
         tronqueInt(std::trunc((std::log10(precision) - PRECISION_SLIDER_0) * -CRANS_PAR_DECADE + 0.5)));
     ui->comboBox_ephemerides->setCurrentIndex(indexEphemerides(modeleEphemerides));
-    ui->comboBox_modeleOrbite->setCurrentIndex(modeleOrbite == MODELE_SGP4 ? 1 : 0);
+    ui->comboBox_modeleOrbite->setCurrentIndex(modeleOrbite() == MODELE_SGP4 ? 1 : 0);
     loading = false;
 }
 

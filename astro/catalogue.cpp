@@ -12,6 +12,8 @@
 #include <type_traits>
 
 #include "astro/rapport.h"
+#include "astro/reperes.h"
+#include "astro/soleil.h"
 
 Etoile tableEtoiles[NB_HR_MAX + 1];
 Constellation tableConstellations[NB_CONSTELLATIONS_MAX];
@@ -349,4 +351,72 @@ Constellation *loadConstellations(const QString &chemin)
         ++nbConstellations;
     }
     return tableConstellations;
+}
+
+// ---------------------------------------------------------------- places of date
+
+double aberYears = JAMAIS_CALCULE;
+
+void Etoile::moveToEpoch(double y)
+{
+    raEpoch = ra2000 + y * pmRa;
+    decEpoch = dec2000 + y * pmDec;
+    const double cd = std::cos(decEpoch);
+    uEpoch = Vec3{cd * std::cos(raEpoch), cd * std::sin(raEpoch), std::sin(decEpoch)};
+    epoch = y;
+}
+
+void Etoile::precess()
+{
+    m3_mulv(&uMoyen, &precMat, &uEpoch);
+    uDate = uMoyen;
+}
+
+void Etoile::aberrate(bool withE)
+{
+    uDate = aberre(uMoyen, vecteurAberration(withE));
+}
+
+// Places of date of the stars at d = TT days from J2000.0, precision p (rad).
+// 1. Precession step, when the precession since the last one reaches p: proper motion of
+//    each star whose own motion since its epoch reaches p, then the mean place of date.
+// 2. Aberration step, when p < kappa and either a precession step just ran or the
+//    aberration has changed by p since the last one (kappa per year): the Sun is brought
+//    up to date and every star's uDate becomes its mean place plus the aberration.
+// The mean place is kept apart (uMoyen), so the aberration always starts from it, and the
+// place handed to the views never loses its aberration at a precession step.
+void updateStars(double d, double p)
+{
+    const double y = d / JOURS_PAR_AN_JULIEN;
+    const double T = y / 100.0;
+    const bool precession = std::fabs(T - precT) * VITESSE_PRECESSION_RAD_PAR_SIECLE >= p;
+    const bool aberration = p < KAPPA_ABERRATION
+                            && (precession || p <= std::fabs(y - aberYears) * VITESSE_ABERRATION_RAD_PAR_AN);
+    if (!precession && !aberration)
+        return;
+
+    if (precession)
+        computePrecession(0.0, T);
+    Vec3 a{0.0, 0.0, 0.0};
+    if (aberration) {
+        computeSun(d, p);
+        aberrationDeDate(p, &a);
+    }
+
+    for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
+        Etoile &e = tableEtoiles[hr];
+        if (!e.valid)
+            continue;
+        if (precession) {
+            if (e.pmTotal * std::fabs(y - e.epoch) >= p)
+                e.moveToEpoch(y);
+            m3_mulv(&e.uMoyen, &precMat, &e.uEpoch);
+        }
+        if (aberration)
+            e.uDate = aberre(e.uMoyen, a);
+        else
+            e.uDate = e.uMoyen;
+    }
+    if (aberration)
+        aberYears = y;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Star catalogue (Yale Bright Star Catalogue, 5th revised edition), proper names of the
 // brightest stars and constellation figures: two fixed process-wide tables filled at
-// start-up by the loaders below, moved to the date by updateStars (reperes.h) and read
-// by the sky view.
+// start-up by the loaders below, moved to the date by updateStars and read by the sky view.
 #include <QString>
 #include <cmath>
 #include <cstdint>
@@ -104,3 +103,13 @@ Etoile *loadStarCatalogue(const QString &cheminCatalogue = QStringLiteral(":/cat
 // nullptr (after an "ERREUR" report) when the stars are not loaded or the file cannot be
 // opened. Bad figures are reported on the standard error stream (see catalogue.cpp).
 Constellation *loadConstellations(const QString &chemin = QStringLiteral(":/constels"));
+
+// --- Places of date ---
+
+extern double aberYears;   // Julian years from J2000.0 of the last aberration step of the stars
+
+// Moves every valid catalogue star to its place of date, d = TT days from J2000.0, for
+// precision p (rad): proper motion and precession (mean place of date), and annual
+// aberration when p < KAPPA_ABERRATION (brings the Sun up to date). Each step runs only
+// when its result has moved by p since the last one. See catalogue.cpp.
+void updateStars(double d, double p);

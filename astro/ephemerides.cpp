@@ -14,7 +14,6 @@
 
 #include "astro/constantes.h"
 #include "astro/reperes.h"
-#include "astro/soleil.h"
 
 namespace {
 
@@ -147,17 +146,6 @@ constexpr double RETARD_MAX_PAS = 0.25;
 }  // namespace
 
 ModeleEphemerides modeleEphemerides = ModeleEphemerides::ElementsMoyens;
-
-void setModeleEphemerides(ModeleEphemerides modele)
-{
-    if (modele == modeleEphemerides)
-        return;
-    modeleEphemerides = modele;
-    sunT = JAMAIS_CALCULE;
-    planetsT = JAMAIS_CALCULE;
-    for (double &t : planetT)
-        t = JAMAIS_CALCULE;
-}
 
 void planeteVsop87Exacte(PlaneteHelio *rec, double d, int k)
 {

@@ -4,22 +4,30 @@
 // libnova. Either model fills the same state in the same frames. The mean elements remove
 // the Sun's light time with its previous distance and give the planets their geometric
 // places; the VSOP87 model gives the Sun and the planets the places of date the stars get
-// (reperes.h): light time, and the stars' annual aberration at the precisions that give it
+// (catalogue.h): light time, and the stars' annual aberration at the precisions that give it
 // to them, the views adding the nutation to all alike.
-#include "astro/planetes.h"
+#include "astro/vecmat.h"
+
+// Planets, numbered 0 to 7: Mercure, Venus, Terre, Mars, Jupiter, Saturne, Uranus, Neptune.
+inline constexpr int NB_PLANETES = 8;
+inline constexpr int PLANETE_TERRE = 2;  // number of the Earth
+
+// Heliocentric position in the ecliptic frame of date, Sun at the origin.
+struct PlaneteHelio {
+    double x, y, z;  // AU
+    double l;        // ecliptic longitude, rad, not reduced to one turn
+    double b;        // ecliptic latitude, rad
+    double r;        // distance to the Sun, AU
+};
 
 enum class ModeleEphemerides {
     ElementsMoyens,  // mean orbital elements of date, Keplerian orbits (the start-up model)
     Vsop87,          // VSOP87 series, planetary perturbations included (arcsecond level)
 };
 
-// The model in use; written only by setModeleEphemerides.
+// The model in use, read by computeSun and computePlanets; written only by
+// setModeleEphemerides (astro/planetes.h), which also forgets what they computed.
 extern ModeleEphemerides modeleEphemerides;
-
-// Selects the model of computeSun and computePlanets. A change forgets the last computation
-// of the Sun and of every planet, so that their next calls recompute at any date; selecting
-// the model in use changes nothing.
-void setModeleEphemerides(ModeleEphemerides modele);
 
 // Heliocentric position of planet k (0 to 7) at d TT days from J2000.0 from VSOP87, in the
 // mean ecliptic and equinox of date (FK5), the record planetElements fills. Interpolated

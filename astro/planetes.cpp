@@ -121,6 +121,17 @@ PlaneteHelio planetHelio[NB_PLANETES] = {};
 Vec3 planetGeo[NB_PLANETES] = {};
 double planetMag[NB_PLANETES] = {1.7, -4.2, 0.0, -0.55, -2.2, 0.48, 5.3, 8.0};
 
+void setModeleEphemerides(ModeleEphemerides modele)
+{
+    if (modele == modeleEphemerides)
+        return;
+    modeleEphemerides = modele;
+    sunT = JAMAIS_CALCULE;
+    planetsT = JAMAIS_CALCULE;
+    for (double &t : planetT)
+        t = JAMAIS_CALCULE;
+}
+
 bool initPlanets(int elementsDate, int solution)
 {
     if (elementsDate != 0 || solution != 1) {

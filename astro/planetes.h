@@ -3,20 +3,10 @@
 // date (cubic polynomials of time, the form of Meeus, Astronomical Algorithms, table 31.A),
 // solved with Kepler's equation.
 //
-// Planets are numbered 0 to 7: Mercure, Venus, Terre, Mars, Jupiter, Saturne, Uranus,
-// Neptune. Process-wide state, written only by computePlanets, read by the views.
+// Planets are numbered 0 to 7 (NB_PLANETES, PlaneteHelio: astro/ephemerides.h). Process-wide
+// state, written only by computePlanets, read by the views.
+#include "astro/ephemerides.h"
 #include "astro/vecmat.h"
-
-inline constexpr int NB_PLANETES = 8;
-inline constexpr int PLANETE_TERRE = 2;  // number of the Earth
-
-// Heliocentric position in the ecliptic frame of date, Sun at the origin.
-struct PlaneteHelio {
-    double x, y, z;  // AU
-    double l;        // ecliptic longitude, rad, not reduced to one turn
-    double b;        // ecliptic latitude, rad
-    double r;        // distance to the Sun, AU
-};
 
 // Mean orbital elements of date of one planet.
 struct ElementsPlanete {
@@ -42,6 +32,11 @@ extern double planetMag[NB_PLANETES];      // visual magnitude; [2] (the Earth) 
 // solved through the true anomaly (solution 1), which is also the state at start; any other
 // choice is refused with a message and changes nothing. Returns true when accepted.
 bool initPlanets(int elementsDate, int solution);
+
+// Selects the model of computeSun and computePlanets (astro/ephemerides.h). A change forgets
+// the last computation of the Sun and of every planet, so that their next calls recompute
+// at any date; selecting the model in use changes nothing.
+void setModeleEphemerides(ModeleEphemerides modele);
 
 // Updates the planet state for d = TT days from J2000.0; each planet is recomputed when it
 // has moved along its orbit by at least p radians, from its mean elements (geometric

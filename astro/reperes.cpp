@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "astro/catalogue.h"
-#include "astro/soleil.h"
-
 namespace {
 
 constexpr Mat3 IDENTITE{{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}};
@@ -54,8 +51,6 @@ double obsLat = 0.0;
 Mat3 obsLocal = IDENTITE;
 Vec3 obsPos{TERRE_RAYON_EQ_M, 0.0, 0.0};
 Mat3 obsFrame = IDENTITE;
-
-double aberYears = JAMAIS_CALCULE;
 
 // ---------------------------------------------------------------- obliquity, precession, nutation
 
@@ -188,96 +183,4 @@ Vec3 *geodeticToEarth(Vec3 *d, double lon, double lat, double h)
     const double r = cl * (TERRE_RAYON_EQ_M / n + h);
     *d = Vec3{r * std::cos(lon), r * std::sin(lon), (TERRE_FACTEUR_POLAIRE_M / n + h) * sl};
     return d;
-}
-
-// ---------------------------------------------------------------- stars
-
-// Velocity of the Earth over c (the apex of its motion, length kappa) in Rc, from the
-// current Sun: kappa (sin S, -cos S, 0) in the ecliptic of date, S the Sun's true longitude;
-// with the eccentricity term, minus e kappa (sin P, -cos P, 0), P = perigee + pi, the
-// longitude of the Earth's perihelion (Meeus eq. 23.2 written as a vector).
-Vec3 vecteurAberration(bool withE)
-{
-    double ax = sinSunLon;
-    double ay = -cosSunLon;
-    if (withE) {
-        const double peri = sunPerigee + PI;
-        ax -= sunEcc * std::sin(peri);
-        ay += sunEcc * std::cos(peri);
-    }
-    ax *= KAPPA_ABERRATION;
-    ay *= KAPPA_ABERRATION;
-    return Vec3{ax, ay * cosEps, ay * sinEps};
-}
-
-bool aberrationDeDate(double p, Vec3 *a)
-{
-    if (!(p < KAPPA_ABERRATION))
-        return false;
-    *a = vecteurAberration(p < PRECISION_ABERRATION_E);
-    return true;
-}
-
-void Etoile::moveToEpoch(double y)
-{
-    raEpoch = ra2000 + y * pmRa;
-    decEpoch = dec2000 + y * pmDec;
-    const double cd = std::cos(decEpoch);
-    uEpoch = Vec3{cd * std::cos(raEpoch), cd * std::sin(raEpoch), std::sin(decEpoch)};
-    epoch = y;
-}
-
-void Etoile::precess()
-{
-    m3_mulv(&uMoyen, &precMat, &uEpoch);
-    uDate = uMoyen;
-}
-
-void Etoile::aberrate(bool withE)
-{
-    uDate = aberre(uMoyen, vecteurAberration(withE));
-}
-
-// Places of date of the stars at d = TT days from J2000.0, precision p (rad).
-// 1. Precession step, when the precession since the last one reaches p: proper motion of
-//    each star whose own motion since its epoch reaches p, then the mean place of date.
-// 2. Aberration step, when p < kappa and either a precession step just ran or the
-//    aberration has changed by p since the last one (kappa per year): the Sun is brought
-//    up to date and every star's uDate becomes its mean place plus the aberration.
-// The mean place is kept apart (uMoyen), so the aberration always starts from it, and the
-// place handed to the views never loses its aberration at a precession step.
-void updateStars(double d, double p)
-{
-    const double y = d / JOURS_PAR_AN_JULIEN;
-    const double T = y / 100.0;
-    const bool precession = std::fabs(T - precT) * VITESSE_PRECESSION_RAD_PAR_SIECLE >= p;
-    const bool aberration = p < KAPPA_ABERRATION
-                            && (precession || p <= std::fabs(y - aberYears) * VITESSE_ABERRATION_RAD_PAR_AN);
-    if (!precession && !aberration)
-        return;
-
-    if (precession)
-        computePrecession(0.0, T);
-    Vec3 a{0.0, 0.0, 0.0};
-    if (aberration) {
-        computeSun(d, p);
-        aberrationDeDate(p, &a);
-    }
-
-    for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
-        Etoile &e = tableEtoiles[hr];
-        if (!e.valid)
-            continue;
-        if (precession) {
-            if (e.pmTotal * std::fabs(y - e.epoch) >= p)
-                e.moveToEpoch(y);
-            m3_mulv(&e.uMoyen, &precMat, &e.uEpoch);
-        }
-        if (aberration)
-            e.uDate = aberre(e.uMoyen, a);
-        else
-            e.uDate = e.uMoyen;
-    }
-    if (aberration)
-        aberYears = y;
 }

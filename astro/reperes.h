@@ -1,5 +1,6 @@
 #pragma once
-// Reference frames of the sky and of the Earth, and the places of date of the stars.
+// Reference frames of the sky and of the Earth. The places of date of the stars that move
+// through them are in catalogue.h, the annual aberration in soleil.h.
 //
 // Frames: J2000 (catalogue positions); Rc, the mean equator and equinox of date (every
 // position handed to the views); the true frame of date (Rc turned by nutMat); the ecliptic
@@ -23,7 +24,7 @@ inline constexpr double TERRE_ROTATION_RAD_PAR_JOUR = DEUX_PI * (1.0 + 1.0 / ANN
 // Greenwich mean sidereal time at J2000.0 (0h UT + 12h), rad.
 inline constexpr double TSMG_J2000_RAD = 4.894961212735792;
 
-// Constant of annual aberration kappa, rad (20.4955 arcsec).
+// Constant of annual aberration kappa, rad (20.4955 arcsec) (soleil.h, aberrationDeDate).
 inline constexpr double KAPPA_ABERRATION = 0.000099364;
 
 // Rates of change that decide when a cached quantity is recomputed (rate x elapsed time
@@ -66,8 +67,6 @@ extern Vec3 obsPos;        // observer's Earth-fixed position, m (height 0)
 extern Mat3 obsFrame;      // nutMat^T rotz(dpsi cos eps) earthRot obsLocal: local -> Rc
                            // (distant objects), with the apparent sidereal time
 
-extern double aberYears;   // Julian years from J2000.0 of the last aberration step of the stars
-
 // --- Operations ---
 
 // Mean obliquity of the ecliptic, IAU 1976 (Lieske et al. 1977; Meeus eq. 22.2), degrees,
@@ -105,30 +104,3 @@ bool setObserver(double lon, double lat);
 // Earth-fixed position (m) of the geodetic point lon, lat (rad), height h (m), on the
 // ellipsoid above. Writes it to *d and returns d.
 Vec3 *geodeticToEarth(Vec3 *d, double lon, double lat, double h);
-
-// Moves every valid catalogue star to its place of date, d = TT days from J2000.0, for
-// precision p (rad): proper motion and precession (mean place of date), and annual
-// aberration when p < KAPPA_ABERRATION (brings the Sun up to date). Each step runs only
-// when its result has moved by p since the last one. See reperes.cpp.
-void updateStars(double d, double p);
-
-// Annual aberration of the current Sun (soleil.h): the Earth's velocity over c in Rc, of
-// length about kappa, from the Sun's true longitude and, when withE, the eccentricity term
-// (Meeus eq. 23.2 written as a vector). Touches no state.
-Vec3 vecteurAberration(bool withE);
-
-// The annual aberration the places of date get at precision p (rad): the stars, and in the
-// VSOP87 model the Sun and the planets, so that all keep their relative places. None when
-// p >= KAPPA_ABERRATION (returns false, *a untouched); the eccentricity term only when
-// p < PRECISION_ABERRATION_E. Reads the current Sun; touches no state.
-bool aberrationDeDate(double p, Vec3 *a);
-
-// Unit vector u (a place in Rc) moved by the annual aberration a (vecteurAberration), to
-// first order: u + a - (u.a) u, brought back to unit length (|u'|^2 = 1 + |a|^2 - (u.a)^2).
-inline Vec3 aberre(const Vec3 &u, const Vec3 &a)
-{
-    const double k = u.x * a.x + u.y * a.y + u.z * a.z;
-    const double a2 = a.x * a.x + a.y * a.y + a.z * a.z;
-    const double f = 1.0 - 0.5 * (a2 - k * k);
-    return Vec3{f * (u.x + a.x - k * u.x), f * (u.y + a.y - k * u.y), f * (u.z + a.z - k * u.z)};
-}

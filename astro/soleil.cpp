@@ -1,4 +1,4 @@
-// Geocentric Sun and sunrise/sunset times.
+// Geocentric Sun, annual aberration and sunrise/sunset times.
 #include "astro/soleil.h"
 
 #include <cmath>
@@ -94,6 +94,32 @@ void computeSun(double d, double p)
     }
     sunRa = std::atan2(sunDir.y, sunDir.x);
     sunDec = std::asin(sunDir.z);
+}
+
+// Velocity of the Earth over c (the apex of its motion, length kappa) in Rc, from the
+// current Sun: kappa (sin S, -cos S, 0) in the ecliptic of date, S the Sun's true longitude;
+// with the eccentricity term, minus e kappa (sin P, -cos P, 0), P = perigee + pi, the
+// longitude of the Earth's perihelion (Meeus eq. 23.2 written as a vector).
+Vec3 vecteurAberration(bool withE)
+{
+    double ax = sinSunLon;
+    double ay = -cosSunLon;
+    if (withE) {
+        const double peri = sunPerigee + PI;
+        ax -= sunEcc * std::sin(peri);
+        ay += sunEcc * std::cos(peri);
+    }
+    ax *= KAPPA_ABERRATION;
+    ay *= KAPPA_ABERRATION;
+    return Vec3{ax, ay * cosEps, ay * sinEps};
+}
+
+bool aberrationDeDate(double p, Vec3 *a)
+{
+    if (!(p < KAPPA_ABERRATION))
+        return false;
+    *a = vecteurAberration(p < PRECISION_ABERRATION_E);
+    return true;
 }
 
 // One pass of the sunrise/sunset computation at UT day t, the Sun taken at dTT.

@@ -1,9 +1,10 @@
 #pragma once
 // Geocentric Sun (low-accuracy solar theory, Meeus, Astronomical Algorithms, ch. 25, or
-// VSOP87 as astro/ephemerides.h selects) and the times of sunrise and sunset for an observer.
+// VSOP87 as astro/ephemerides.h selects), the annual aberration that follows from it, and the
+// times of sunrise and sunset for an observer.
 //
-// Process-wide state, written only by computeSun, read by the frames (aberration),
-// the satellites and the views. Angles in radians, lengths in metres.
+// Process-wide state, written only by computeSun, read by the aberration, the satellites
+// and the views. Angles in radians, lengths in metres.
 #include "astro/vecmat.h"
 
 extern double sunT;        // TT days from J2000.0 of the last computation (-1e20: never)
@@ -22,7 +23,7 @@ extern double sunDec;      // declination of sunDir, rad
 // Updates the Sun state for d = TT days from J2000.0 when it has moved by at least
 // p radians (mean motion 0.0172 rad/day) since the last computation; may refresh the
 // mean obliquity of date. In the VSOP87 model sunDir gets the annual aberration the stars
-// get at precision p (reperes.h, aberrationDeDate).
+// get at precision p (aberrationDeDate).
 void computeSun(double d, double p);
 
 // Sunrise and sunset of the local mean day of dUT for the observer at longitude lon
@@ -33,3 +34,24 @@ void computeSun(double d, double p);
 // a null output or a non-finite input. Leaves the Sun state at dTT.
 bool sunRiseSet(double dUT, double dTT, double lon, double lat, int mode,
                 double *lever, double *coucher);
+
+// Annual aberration of the current Sun: the Earth's velocity over c in Rc, of length about
+// kappa (KAPPA_ABERRATION, reperes.h), from the Sun's true longitude and, when withE, the
+// eccentricity term (Meeus eq. 23.2 written as a vector). Touches no state.
+Vec3 vecteurAberration(bool withE);
+
+// The annual aberration the places of date get at precision p (rad): the stars, and in the
+// VSOP87 model the Sun and the planets, so that all keep their relative places. None when
+// p >= KAPPA_ABERRATION (returns false, *a untouched); the eccentricity term only when
+// p < PRECISION_ABERRATION_E. Reads the current Sun; touches no state.
+bool aberrationDeDate(double p, Vec3 *a);
+
+// Unit vector u (a place in Rc) moved by the annual aberration a (vecteurAberration), to
+// first order: u + a - (u.a) u, brought back to unit length (|u'|^2 = 1 + |a|^2 - (u.a)^2).
+inline Vec3 aberre(const Vec3 &u, const Vec3 &a)
+{
+    const double k = u.x * a.x + u.y * a.y + u.z * a.z;
+    const double a2 = a.x * a.x + a.y * a.y + a.z * a.z;
+    const double f = 1.0 - 0.5 * (a2 - k * k);
+    return Vec3{f * (u.x + a.x - k * u.x), f * (u.y + a.y - k * u.y), f * (u.z + a.z - k * u.z)};
+}

@@ -2,8 +2,8 @@
 
 #include "astro/reperes.h"
 #include "sat/keplervectoriel.h"
+#include "sat/modeleorbite.h"
 #include "sat/satgeo.h"
-#include "sat/satsgp4.h"
 
 #include <algorithm>
 #include <atomic>
@@ -127,7 +127,7 @@ void etatSatellites(const QList<SatGeo *> &liste, double t, double precision, in
     for (SatGeo *s : liste) {
         if (s->dateEtat == t)
             continue;
-        if (s->sgp4 && modeleOrbite == MODELE_SGP4)
+        if (s->sgp4 && modeleOrbite() == MODELE_SGP4)
             s->etat(t, precision);
         else
             kepler.push_back(s);

@@ -7,7 +7,9 @@
 #include "astro/constantes.h"
 #include "astro/reperes.h"
 #include "astro/vecmat.h"
+#include "sat/modeleorbite.h"
 
+#include <QList>
 #include <QString>
 
 #include <limits>
@@ -85,9 +87,9 @@ public:
     Mat3 matNoeudInc{};          // m3_rotz(node at dateEtat) * matI
 
     // SGP4/SDP4 propagator of a satellite built from an element set, kept apart so that the
-    // Keplerian state stays compact (sat/satsgp4.h); etat uses it while the orbit model is
-    // MODELE_SGP4. Null for the other constructions; copies of a satellite share it, and it
-    // is freed with the last of them.
+    // Keplerian state stays compact (sat/sgp4.h); etat uses it while the orbit model is
+    // MODELE_SGP4 (sat/modeleorbite.h). Null for the other constructions; copies of a
+    // satellite share it, and it is freed with the last of them.
     std::shared_ptr<PropagateurSGP4> sgp4;
 
     // Sets the elements (n rad/s, e, i, omega0, noeud0, m0 rad, epoch s from J2000.0),
@@ -110,7 +112,7 @@ public:
     // Returns 1, or 0 with a message and the object unchanged when its elements are refused.
     int setTLE(const TwoLE &tle);
 
-    // State at t by SGP4/SDP4, turned from TEME into Rc (sat/satsgp4.cpp). Returns 0, or
+    // State at t by SGP4/SDP4, turned from TEME into Rc (sat/satsgp4.h). Returns 0, or
     // the theory's error code with the previous state kept (reported once on stderr).
     int etatSGP4(double t, double precision);
 
@@ -173,3 +175,10 @@ struct IntervalleHelio {
     double minTourJour, maxTourJour;
 };
 IntervalleHelio intervalleHelio();
+
+// Sets the orbit model (setModeleOrbite) and marks the states of the satellites that it
+// concerns as outdated, so that the next scene update recomputes them.
+void choisitModeleOrbite(int modele, const QList<SatGeo *> &satellites);
+
+// The SGP4 propagator of a satellite, or null when it has none.
+PropagateurSGP4 *propagateurSGP4(const SatGeo &satellite);

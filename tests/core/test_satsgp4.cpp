@@ -78,6 +78,8 @@ private slots:
     void passageAuZenith();
     void etatDansRc();
     void changementDeModele();
+    void modeleRetenu_data();
+    void modeleRetenu();
     void fichiersOrbiteGardentKepler();
     void rentreeArreteLeModele();
     void jeuRefuseParSGP4();
@@ -204,6 +206,45 @@ void TestSatSGP4::changementDeModele()
     suivi.etat(t, 1e-4);
     QVERIFY(std::memcmp(&kepler.position, &suivi.position, sizeof(Vec3)) == 0);
     QVERIFY(std::memcmp(&kepler.repereOrbital, &suivi.repereOrbital, sizeof(Mat3)) == 0);
+    qDeleteAll(jeux);
+}
+
+void TestSatSGP4::modeleRetenu_data()
+{
+    QTest::addColumn<int>("choix");
+    QTest::addColumn<int>("attendu");
+    QTest::newRow("Kepler + J2") << int(MODELE_KEPLER_J2) << int(MODELE_KEPLER_J2);
+    QTest::newRow("SGP4/SDP4") << int(MODELE_SGP4) << int(MODELE_SGP4);
+    QTest::newRow("2, inconnu") << 2 << int(MODELE_KEPLER_J2);
+    QTest::newRow("-1, inconnu") << -1 << int(MODELE_KEPLER_J2);
+}
+
+// The process-wide choice as it is recorded, from the other model: any value but SGP4/SDP4
+// is Kepler + J2. Recording it alone leaves the state already computed as it is; the next
+// instant follows the model.
+void TestSatSGP4::modeleRetenu()
+{
+    QFETCH(int, choix);
+    QFETCH(int, attendu);
+    const QList<TwoLE *> jeux = jeuxAlpha5();
+    setModeleOrbite(attendu == MODELE_SGP4 ? MODELE_KEPLER_J2 : MODELE_SGP4);
+    SatGeo s;
+    QCOMPARE(s.setTLE(*jeux[0]), 1);
+    const double t = s.t0 + 3600.0;
+    s.etat(t, 1e-4);
+    const Vec3 avant = s.position;
+
+    setModeleOrbite(choix);
+    QCOMPARE(modeleOrbite(), attendu);
+    QCOMPARE(s.dateEtat, t);
+    s.etat(t, 1e-4);
+    QVERIFY(std::memcmp(&avant, &s.position, sizeof(Vec3)) == 0);
+    // the Earth's rotation computed afresh for both (1e-9 rad)
+    s.etat(t + 1.0, 1e-9);
+    SatGeo seul;
+    QCOMPARE(seul.setTLE(*jeux[0]), 1);  // set under the recorded model
+    seul.etat(t + 1.0, 1e-9);
+    QVERIFY(std::memcmp(&seul.position, &s.position, sizeof(Vec3)) == 0);
     qDeleteAll(jeux);
 }
 

@@ -204,7 +204,7 @@ void TestModeleOrbite::modeleAppliqueAuxJeuxSeulement()
     const Vec3 kepler = jeu->position, bidonAvant = bidon->position;
 
     choisitModele(1);
-    QCOMPARE(modeleOrbite, int(MODELE_SGP4));
+    QCOMPARE(modeleOrbite(), int(MODELE_SGP4));
     QCOMPARE(jeu->dateEtat, t);
     PropagateurSGP4 p;
     QCOMPARE(p.init(elementsDeTLE(*fenetre->sim.listeTLE[1])), int(SGP4_OK));
@@ -217,7 +217,7 @@ void TestModeleOrbite::modeleAppliqueAuxJeuxSeulement()
     QVERIFY(std::memcmp(&bidonAvant, &bidon->position, sizeof(Vec3)) == 0);
 
     choisitModele(0);
-    QCOMPARE(modeleOrbite, int(MODELE_KEPLER_J2));
+    QCOMPARE(modeleOrbite(), int(MODELE_KEPLER_J2));
     QVERIFY(std::memcmp(&kepler, &jeu->position, sizeof(Vec3)) == 0);
     QVERIFY(std::memcmp(&bidonAvant, &bidon->position, sizeof(Vec3)) == 0);
 }

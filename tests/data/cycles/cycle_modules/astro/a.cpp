@@ -1,0 +1,3 @@
+#include "astro/a.h"
+#include "astro/b.h"
+#include "astro/c.h"

@@ -1,0 +1,2 @@
+#include "astro/b.h"
+#include "astro/a.h"

@@ -1,0 +1,2 @@
+#include "astro/d.h"
+#include "a.h"

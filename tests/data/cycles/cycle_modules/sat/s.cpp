@@ -1,0 +1,2 @@
+#include "astro/e.cpp"
+#include "astro/a.h"

@@ -1,0 +1,3 @@
+#include "app/fenetre.h"
+#include "ui_fenetre.h"
+#include "vues/vue.h"

@@ -1,0 +1,3 @@
+#include "astro/base.h"
+#include <cmath>
+int base() { return 1; }

@@ -1,0 +1,3 @@
+#pragma once
+// lowest module
+int base();

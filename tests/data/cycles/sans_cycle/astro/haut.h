@@ -1,0 +1,3 @@
+#pragma once
+// the header and its source include each other: one module, no cycle
+#include "astro/haut.cpp"

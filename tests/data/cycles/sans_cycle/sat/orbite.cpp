@@ -1,0 +1,2 @@
+#include "sat/orbite.h"
+#include "astro/base.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "astro/haut.h"
+#include "QString"
