@@ -94,12 +94,14 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
         return;
 
     starsView = new StarsWidget(720, 500, sim.catalogue, sim.constellations, &sim);
+    ConfStarsDialog::attache(starsView);
     enregistreur->branchVueCiel(starsView);
     auto *actionStars = new QAction(QStringLiteral("&Affichage ciel étoilé"), this);
     connect(actionStars, &QAction::triggered, this, &Caelora::showStarsSlot);
     addAction(actionStars);
 
     terreView = new TerreGLWidget(&sim);
+    ConfEarthDialog::attache(terreView);
     enregistreur->branchVueTerre(terreView);  // recorded from its frame buffer
     auto *actionTerre = new QAction(QStringLiteral("&Affichage Terre"), this);
     connect(actionTerre, &QAction::triggered, this, &Caelora::showTerreSlot);
@@ -205,8 +207,8 @@ void Caelora::appliqueScenario(const ReglagesScenario &r)
     // Dialogs reloaded (the observer shown by the configuration), sky view geometry and colours.
     confDialog->syncPosition(obsLon, obsLat);
     timeDialog->majDepuisSimulation();
-    starsView->confDialog->syncFromView();
-    terreView->dialogueConf->syncFromView();
+    static_cast<ConfStarsDialog *>(starsView->confDialog)->syncFromView();
+    static_cast<ConfEarthDialog *>(terreView->dialogueConf)->syncFromView();
     starsView->updateViewGeometry();
     starsView->applyColorMode();
 

@@ -361,8 +361,10 @@ void ConfDialog::on_pushButton_concevoirOrbite_clicked()
 {
     if (loading)
         return;
-    if (!orbiteDialog)
+    if (!orbiteDialog) {
         orbiteDialog = new OrbiteDialog(sim, this);
+        connect(orbiteDialog, &OrbiteDialog::satelliteAjoute, this, &ConfDialog::refreshSatList);
+    }
     orbiteDialog->show();
     orbiteDialog->raise();
     orbiteDialog->activateWindow();

@@ -5,7 +5,6 @@
 #include "sim/simulation.h"
 #include "sky/saisienumerique.h"
 #include "sat/satgeo.h"
-#include "app/confdialog.h"
 
 #include <QAbstractSpinBox>
 #include <QDateTime>
@@ -71,8 +70,8 @@ const char *const NON_ELLIPTIQUE = "Erreur constructeur d'orbite : Orbite non el
 
 } // namespace
 
-OrbiteDialog::OrbiteDialog(Simulation &simulation, ConfDialog *conf)
-    : QDialog(conf), ui(new Ui::OrbiteDialog), sim(simulation), confDialog(conf)
+OrbiteDialog::OrbiteDialog(Simulation &simulation, QDialog *parent)
+    : QDialog(parent), ui(new Ui::OrbiteDialog), sim(simulation)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Concevoir une orbite"));
@@ -82,7 +81,8 @@ OrbiteDialog::OrbiteDialog(Simulation &simulation, ConfDialog *conf)
     ui->plainTextEdit_rapport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setDate(sim.tCourant);
     // closes with the configuration it was opened from (and so with the main window)
-    connect(confDialog, &QDialog::finished, this, &QWidget::hide);
+    if (parent)
+        connect(parent, &QDialog::finished, this, &QWidget::hide);
 }
 
 OrbiteDialog::~OrbiteDialog()
@@ -192,7 +192,7 @@ void OrbiteDialog::concoit(bool ajouter)
         const QString nomTexte = QString::fromUtf8(nom);
         if (ajouter) {
             sim.satellites.append(satellite.release());
-            confDialog->refreshSatList();
+            emit satelliteAjoute();
             ui->label_message->setText(QStringLiteral("Satellite « %1 » ajouté à la liste.").arg(nomTexte));
         } else {
             ui->label_message->setText(QStringLiteral("Aperçu de « %1 » : satellite pas encore ajouté.").arg(nomTexte));

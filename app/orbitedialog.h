@@ -9,7 +9,6 @@
 #include <QString>
 
 class Simulation;
-class ConfDialog;
 class SatGeo;
 
 namespace Ui {
@@ -20,7 +19,8 @@ class OrbiteDialog : public QDialog
 {
     Q_OBJECT
 public:
-    OrbiteDialog(Simulation &sim, ConfDialog *confDialog);
+    // A dialog of `parent` (the configuration), which it follows when that is closed.
+    OrbiteDialog(Simulation &sim, QDialog *parent);
     ~OrbiteDialog() override;
 
     // Shows an instant (s from J2000.0, UTC) in the date field.
@@ -28,7 +28,10 @@ public:
 
     Ui::OrbiteDialog *ui;
     Simulation &sim;
-    ConfDialog *confDialog;
+
+signals:
+    // A designed satellite was appended to the simulation's list.
+    void satelliteAjoute();
 
 public slots:
     void on_pushButton_apercu_clicked();

@@ -26,6 +26,13 @@ ConfEarthDialog::ConfEarthDialog(TerreGLWidget *vue, QWidget *parent)
         });
 }
 
+ConfEarthDialog *ConfEarthDialog::attache(TerreGLWidget *vue)
+{
+    auto *dialogue = new ConfEarthDialog(vue, vue);
+    vue->dialogueConf = dialogue;
+    return dialogue;
+}
+
 ConfEarthDialog::~ConfEarthDialog()
 {
     delete ui;

@@ -18,6 +18,9 @@ public:
     ConfEarthDialog(TerreGLWidget *vue, QWidget *parent);
     ~ConfEarthDialog() override;
 
+    // Gives `vue` its configuration dialog (a child of the view, shown by its menu).
+    static ConfEarthDialog *attache(TerreGLWidget *vue);
+
     // Sets the controls from the view's viewpoint and the main window's switches (the
     // handlers stay inert meanwhile), then brings the view's camera up to date.
     void syncFromView();

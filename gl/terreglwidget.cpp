@@ -4,10 +4,10 @@
 #include "astro/lune.h"
 #include "astro/reperes.h"
 #include "astro/soleil.h"
-#include "gl/confearthdialog.h"
 #include "gl/outilsgl.h"
 #include "sat/satgeo.h"
 
+#include <QDialog>
 #include <QCloseEvent>
 #include <QLabel>
 
@@ -243,7 +243,6 @@ TerreGLWidget::TerreGLWidget(Simulation *simulation)
     sitScene = sitInit = 0.0;
     terrePDV = PDV_CELESTE;
     majCamera();
-    dialogueConf = new ConfEarthDialog(this, this);
 }
 
 TerreGLWidget::~TerreGLWidget() = default;
@@ -311,13 +310,16 @@ void TerreGLWidget::majProjection()
 
 void TerreGLWidget::confDialogSlot()
 {
+    if (!dialogueConf)
+        return;
     dialogueConf->setModal(false);
     dialogueConf->show();
 }
 
 void TerreGLWidget::closeEvent(QCloseEvent *event)
 {
-    dialogueConf->close();
+    if (dialogueConf)
+        dialogueConf->close();
     VueGL::closeEvent(event);
 }
 

@@ -7,7 +7,7 @@
 
 #include <qopengl.h>
 
-class ConfEarthDialog;
+class QDialog;
 class SatGeo;
 
 // Viewpoints, indexes of the configuration dialog's list.
@@ -49,7 +49,9 @@ public:
     // Current satellite when it can be used for viewpoint 1, else null.
     const SatGeo *satelliteCourant() const;
 
-    ConfEarthDialog *dialogueConf = nullptr;
+    // Its configuration dialog ("&Configuration" of its menu), attached by
+    // ConfEarthDialog::attache; null: none.
+    QDialog *dialogueConf = nullptr;
     GLuint listeTerre = 0;
     GLuint listeLune = 0;
     GLuint listeSatellite = 0;

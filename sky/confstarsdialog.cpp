@@ -119,6 +119,13 @@ ConfStarsDialog::ConfStarsDialog(StarsWidget *view, QWidget *parent)
         });
 }
 
+ConfStarsDialog *ConfStarsDialog::attache(StarsWidget *view)
+{
+    auto *dialogue = new ConfStarsDialog(view, view);
+    view->confDialog = dialogue;
+    return dialogue;
+}
+
 ConfStarsDialog::~ConfStarsDialog()
 {
     helpLabel->close();

@@ -26,6 +26,9 @@ public:
     ConfStarsDialog(StarsWidget *view, QWidget *parent);
     ~ConfStarsDialog() override;
 
+    // Gives `view` its configuration dialog (a child of the view, shown by its menu).
+    static ConfStarsDialog *attache(StarsWidget *view);
+
     // Sets every control from the view's settings and the main window's switches.
     void syncFromView();
 

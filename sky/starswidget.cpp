@@ -8,9 +8,9 @@
 #include "astro/soleil.h"
 #include "sat/satgeo.h"
 #include "sat/twole.h"
-#include "sky/confstarsdialog.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -97,7 +97,6 @@ StarsWidget::StarsWidget(int prefW, int prefH, Etoile *stars_, Constellation *co
     updateViewGeometry();
     applyColorMode();
 
-    confDialog = new ConfStarsDialog(this, this);
     if (sim)
         connect(sim, &Simulation::sceneCalculee, this, [this] {
             if (isVisible())
@@ -184,13 +183,16 @@ void StarsWidget::paintEvent(QPaintEvent *)
 
 void StarsWidget::closeEvent(QCloseEvent *event)
 {
-    confDialog->close();
+    if (confDialog)
+        confDialog->close();
     helpLabel->close();
     QWidget::closeEvent(event);
 }
 
 void StarsWidget::confDialogSlot()
 {
+    if (!confDialog)
+        return;
     confDialog->setModal(false);
     confDialog->show();
 }

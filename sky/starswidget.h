@@ -22,7 +22,7 @@
 class QLabel;
 class QPainter;
 class Simulation;
-class ConfStarsDialog;
+class QDialog;
 struct Etoile;
 struct Constellation;
 
@@ -67,7 +67,9 @@ public:
     QColor skyColor;
     QColor inkColor;
     QLabel *helpLabel = nullptr;
-    ConfStarsDialog *confDialog = nullptr;
+    // Its configuration dialog ("&Configuration" of its menu), attached by
+    // ConfStarsDialog::attache; null: none.
+    QDialog *confDialog = nullptr;
 
     // --- settings (scenario keys), angles in radians ---
     bool flagHoriz = false;     // the sky region stops at the horizon

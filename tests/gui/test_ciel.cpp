@@ -166,6 +166,7 @@ private slots:
         videEtoiles();
         nbConstellations = 0;
         vue = new StarsWidget(800, 600, etoiles, figures, nullptr);
+        ConfStarsDialog::attache(vue);
     }
     void cleanupTestCase() { delete vue; }
 

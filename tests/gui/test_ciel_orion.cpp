@@ -175,7 +175,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(fenetre));
         vue = fenetre->starsView;
         QVERIFY(vue);
-        dlg = vue->confDialog;
+        dlg = static_cast<ConfStarsDialog *>(vue->confDialog);
         QVERIFY(!vue->isVisible());
     }
     void cleanupTestCase() { delete fenetre; }

@@ -67,7 +67,7 @@ private slots:
         QVERIFY(loadStarCatalogue());
         QVERIFY(loadConstellations());
         vue = new StarsWidget(720, 500, tableEtoiles, tableConstellations, nullptr);
-        dlg = vue->confDialog;
+        dlg = ConfStarsDialog::attache(vue);
         vue->confDialogSlot();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
     }

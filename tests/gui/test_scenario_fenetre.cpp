@@ -57,7 +57,7 @@ class TestScenarioFenetre : public QObject
     QStringList questions;                    // captions of the questions asked
     QStringList erreurs;                      // "title|text" of the error boxes
 
-    ConfStarsDialog *ciel() { return fenetre->starsView->confDialog; }
+    ConfStarsDialog *ciel() { return static_cast<ConfStarsDialog *>(fenetre->starsView->confDialog); }
     TerreGLWidget *terre() { return fenetre->terreView; }
 
     // The Earth view's camera set on the view itself (values its keys cannot reach exactly),
@@ -70,7 +70,7 @@ class TestScenarioFenetre : public QObject
         t->gainAngle = gainAngle;
         t->aziScene = azi;
         t->sitScene = sit;
-        t->dialogueConf->syncFromView();
+        static_cast<ConfEarthDialog *>(t->dialogueConf)->syncFromView();
     }
 
     template <typename T>
@@ -558,7 +558,7 @@ private slots:
     {
         montreVueTerre();
         TerreGLWidget *t = terre();
-        ConfEarthDialog *d = t->dialogueConf;
+        auto *d = static_cast<ConfEarthDialog *>(t->dialogueConf);
         auto *liste = controle<QComboBox>(d, "comboBox_PtDeVue");
 
         // the celestial frame with the camera at rest

@@ -104,7 +104,7 @@ void TestTerre::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m));
     vue = m->terreView;
     QVERIFY(vue);
-    dlg = vue->dialogueConf;
+    dlg = static_cast<ConfEarthDialog *>(vue->dialogueConf);
     vue->resize(COTE_PX, COTE_PX);
     action(m, QStringLiteral("&Affichage Terre"))->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(vue));
@@ -441,7 +441,7 @@ void TestTerre::dialoguePdvCinqPuisSept()
 // A switch changed in either dialog shows in the other.
 void TestTerre::interrupteursPartagesAvecLeCiel()
 {
-    ConfStarsDialog *ciel = m->starsView->confDialog;
+    auto *ciel = static_cast<ConfStarsDialog *>(m->starsView->confDialog);
     QCheckBox *lune = ciel->findChild<QCheckBox *>("checkBox_Lune");
     QCheckBox *sats = ciel->findChild<QCheckBox *>("checkBox_stellites");
     ciel->show();
