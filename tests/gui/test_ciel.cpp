@@ -159,6 +159,13 @@ class TestCiel : public QObject
         return vue->imageVue();
     }
 
+    // Window point of a local direction in the view as set, by the projection alone.
+    PointVue pointVue(const Vec3 &u) const
+    {
+        const EchelleVue e = calculeEchelleVue(vue->width(), vue->height(), vue->sitVisee, vue->alfamax);
+        return projetteVue(u, vue->viewFrame, e, vue->halfField, vue->flagChamp);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -312,13 +319,14 @@ private slots:
         const QImage im = peint().convertToFormat(QImage::Format_RGB32);
         for (int k = 500; k < hr; ++k) {
             const Etoile &e = etoiles[k];
+            const PointVue q = pointVue(e.uDate);
             QImage ref(im.size(), QImage::Format_RGB32);
             ref.fill(Qt::black);
             QPainter p(&ref);
             p.setPen(QPen(Qt::white, largeurEtoile(e.vmag), Qt::SolidLine, Qt::RoundCap));
-            p.drawPoint(e.screenX, e.screenY);
+            p.drawPoint(q.X, q.Y);
             p.end();
-            const QRect zone(e.screenX - 6, e.screenY - 6, 13, 13);
+            const QRect zone(q.X - 6, q.Y - 6, 13, 13);
             QCOMPARE(im.copy(zone), ref.copy(zone));
         }
     }
@@ -462,8 +470,13 @@ private slots:
         QCOMPARE(compte(im, milieu(b0, b1), vert), 0);
         QVERIFY(compte(im, QRect(cA.X - 50, cA.Y - 20, 100, 24), cyan) > 0);
         QCOMPARE(compte(im, QRect(cB.X - 50, cB.Y - 20, 100, 24), cyan), 0);
-        QVERIFY(etoiles[20].projected);  // projected by the figure pass only
-        QCOMPARE(etoiles[20].screenX, b0.X);
+        // that segment ends on the other star's point, which only the figure pass projected
+        auto versB0 = [&](double f) {
+            const int x = int(a1.X + f * (b0.X - a1.X)), y = int(a1.Y + f * (b0.Y - a1.Y));
+            return QRect(x - 4, y - 4, 9, 9);
+        };
+        QVERIFY(compte(im, versB0(0.9), vert) > 0);
+        QCOMPARE(compte(im, versB0(1.15), vert), 0);
 
         vue->selConst = 0;
         im = peint();
@@ -489,8 +502,8 @@ private slots:
         vue->drawStarName = false;
         vue->magmin = 4.5;
         const QImage im = peint();
-        QCOMPARE(etoiles[30].projected, true);  // by the figure pass
-        const int x = etoiles[30].screenX, y = etoiles[30].screenY;
+        const PointVue faible = pointVue(local(20.0, 20.0));
+        const int x = faible.X, y = faible.Y;
         QVERIFY(!memeCouleur(im.pixel(x, y), Qt::white));
         QVERIFY(compte(im, QRect(x - 3, y - 3, 7, 7), [](QRgb c) { return memeCouleur(c, Qt::green); }) > 0);
     }
@@ -689,18 +702,18 @@ private slots:
         placeEtoile(70, 20.0, 25.0, 2.0, "AAA", "Brillante");  // width 6.5, a quarter multiple
         vue->magmin = 8.0;
         const QImage im = peint().convertToFormat(QImage::Format_RGB32);
-        const Etoile &e = etoiles[70];
-        QVERIFY(e.visible);
+        const PointVue q = pointVue(etoiles[70].uDate);
+        QVERIFY(q.visible);
         QImage ref(im.size(), QImage::Format_RGB32);
         ref.fill(Qt::black);
         QPainter p(&ref);
         p.setFont(vue->font());
-        p.setPen(QPen(Qt::white, largeurEtoile(e.vmag), Qt::SolidLine, Qt::RoundCap));
-        p.drawPoint(e.screenX, e.screenY);
+        p.setPen(QPen(Qt::white, largeurEtoile(etoiles[70].vmag), Qt::SolidLine, Qt::RoundCap));
+        p.drawPoint(q.X, q.Y);
         p.setPen(QPen(Qt::white, 1));
-        p.drawText(e.screenX, e.screenY - 5, QString("Brillante"));
+        p.drawText(q.X, q.Y - 5, QString("Brillante"));
         p.end();
-        const QRect zone(e.screenX - 8, e.screenY - 30, 120, 38);
+        const QRect zone(q.X - 8, q.Y - 30, 120, 38);
         QCOMPARE(im.copy(zone), ref.copy(zone));
     }
 
