@@ -277,6 +277,53 @@ private slots:
         QCOMPARE(g.lensHorizonAngle, -90.0);
     }
 
+    // The projector of a picture holds the observer's place by value. Round trips from a
+    // local direction u (az, alt) over Paris at 2024-03-01 21:00 UT: a distant object at
+    // obsFrame u, a near one at earthRot (obsLocal (dist u) + obsPos) land where u does and
+    // have the elevation sine sin(alt); moving the observer afterwards changes none of it.
+    void projecteurLieu_data()
+    {
+        QTest::addColumn<double>("azDeg");
+        QTest::addColumn<double>("altDeg");
+        QTest::addColumn<double>("distM");  // of the near object
+        QTest::newRow("south 30, satellite") << 0.0 << 30.0 << 4.0e5;
+        QTest::newRow("east 10, Moon") << 80.0 << 10.0 << 3.844e8;
+        QTest::newRow("west 50, satellite") << -60.0 << 50.0 << 2.0e6;
+        QTest::newRow("below the horizon") << 20.0 << -5.0 << 3.844e8;
+    }
+    void projecteurLieu()
+    {
+        QFETCH(double, azDeg);
+        QFETCH(double, altDeg);
+        QFETCH(double, distM);
+        constexpr double tolSinus = 1e-12;
+        QVERIFY(setObserver(2.35 * DEG, 48.85 * DEG));
+        updateEarthRotation(8826.375, 1e-4);
+        const Vec3 u = local(azDeg, altDeg);
+        Vec3 lointain, f, proche;
+        m3_mulv(&lointain, &obsFrame, &u);
+        v3_scale(&f, distM, &u);
+        m3_mulv(&f, &obsLocal, &f);
+        v3_add(&f, &f, &obsPos);
+        m3_mulv(&proche, &earthRot, &f);
+
+        const Projecteur proj{vue->viewFrame, vue->halfField, false,
+                              calculeEchelleVue(800, 600, vue->sitVisee, vue->alfamax),
+                              LieuObservateur{obsFrame, earthRot, obsLocal, obsPos}};
+        const PointVue attendu = pointVue(u);
+        observateurIdentite();  // the scene moves on; the projector keeps its place
+        for (const auto &[v, nature] : {std::pair{lointain, Projecteur::Lointain},
+                                        std::pair{proche, Projecteur::Proche}}) {
+            const PointVue q = proj.projectDirection(v, nature);
+            QVERIFY2(std::abs(q.X - attendu.X) <= tolPx && std::abs(q.Y - attendu.Y) <= tolPx,
+                     qPrintable(QString("%1: got (%2, %3), expected (%4, %5)")
+                                    .arg(nature == Projecteur::Lointain ? "distant" : "near")
+                                    .arg(q.X).arg(q.Y).arg(attendu.X).arg(attendu.Y)));
+            QCOMPARE(q.visible, attendu.visible);
+            QVERIFY(std::fabs(proj.sinusHauteur(v, nature) - std::sin(altDeg * DEG)) < tolSinus);
+        }
+    }
+
     void tailleEtoiles_data()
     {
         QTest::addColumn<double>("mag");
@@ -717,6 +764,35 @@ private slots:
         QCOMPARE(im.copy(zone), ref.copy(zone));
     }
 
+    // A paint writes nothing into the star table: the catalogue reader and the scene update
+    // are its only writers.
+    void tablesIntactes()
+    {
+        for (int i = 0; i < 8; ++i)
+            placeEtoile(700 + i, -30.0 + 9.0 * i, 20.0 + 4.0 * i, 0.5 * i, i < 4 ? "AAA" : "BBB",
+                        i % 2 ? "Nom" : "");
+        figures[0] = Constellation{};
+        qstrncpy(figures[0].abbr, "AAA", 4);
+        qstrncpy(figures[0].name, "Figure", 40);
+        figures[0].starHr = {700, 701, 702, 706, 707};
+        figures[0].nStars = 5;
+        figures[0].segA = {0, 1, 2, 3};
+        figures[0].segB = {1, 2, 3, 4};
+        figures[0].nSegs = 4;
+        figures[0].centre = local(0.0, 30.0);
+        nbConstellations = 1;
+        vue->magmin = 2.0;  // 706 and 707, fainter, reached by the figure only
+        static Etoile copie[NB_HR_MAX + 1];
+        std::memcpy(copie, etoiles, sizeof etoiles);
+        for (const bool nomsFigures : {false, true}) {
+            vue->drawSgName = nomsFigures;
+            vue->selConst = nomsFigures ? 1 : 0;
+            const QImage im = peint();
+            QVERIFY(compte(im, im.rect(), [](QRgb c) { return memeCouleur(c, Qt::green); }) > 0);
+            QVERIFY(std::memcmp(copie, etoiles, sizeof etoiles) == 0);
+        }
+    }
+
     // What the view keeps between paints (star order, disc stamps, laid-out names) never
     // shows a former picture: after each change, made through the configuration dialog or
     // to the data, the shown window is exactly what a new view paints.
@@ -728,6 +804,7 @@ private slots:
         QTest::newRow("noms des figures") << "figures";
         QTest::newRow("police") << "police";
         QTest::newRow("etoiles changees") << "etoiles";
+        QTest::newRow("direction de visee") << "direction";
     }
     void rienDePerimeApresUnChangement()
     {
@@ -735,14 +812,16 @@ private slots:
         for (int i = 0; i < 12; ++i)
             placeEtoile(600 + i, -40.0 + 7.0 * i, 15.0 + 3.0 * (i % 4), -1.0 + 0.7 * i, "AAA",
                         i % 3 == 0 ? "Nommee" : "");
+        // fainter than the limit: only the figure pass gives it a point
+        placeEtoile(612, 40.0, 30.0, 8.5, "AAA");
         figures[0] = Constellation{};
         qstrncpy(figures[0].abbr, "AAA", 4);
         qstrncpy(figures[0].name, "Figure", 40);
-        figures[0].starHr = {600, 603, 606};
-        figures[0].nStars = 3;
-        figures[0].segA = {0, 1};
-        figures[0].segB = {1, 2};
-        figures[0].nSegs = 2;
+        figures[0].starHr = {600, 603, 606, 612};
+        figures[0].nStars = 4;
+        figures[0].segA = {0, 1, 2};
+        figures[0].segB = {1, 2, 3};
+        figures[0].nSegs = 3;
         figures[0].centre = local(-10.0, 40.0);
         nbConstellations = 1;
         vue->magmin = 8.0;
@@ -774,6 +853,11 @@ private slots:
             QFont f = vue->font();
             f.setPointSize(f.pointSize() + 6);
             vue->setFont(f);
+        } else if (changement == "direction") {
+            auto *azi = dialogue->findChild<QDoubleSpinBox *>("doubleSpinBox_azi");
+            QVERIFY(azi);
+            azi->setValue(15.0);
+            QVERIFY(std::fabs(vue->aziVisee - 15.0 * DEG) < 1e-12);
         } else {
             etoiles[603].vmag = 5.5;  // another width, another place in the order
             qstrncpy(etoiles[603].properName, "Renommee", sizeof etoiles[603].properName);
