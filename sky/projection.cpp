@@ -87,32 +87,6 @@ PointVue projetteVue(const Vec3 &q, const Mat3 &viewFrame, const EchelleVue &e,
     return p;
 }
 
-Vec3 Projecteur::versLocal(const Vec3 &v, Nature nature) const
-{
-    Vec3 q;
-    if (nature == Lointain) {
-        m3_tmulv(&q, &lieu.obsFrame, &v);
-    } else {
-        // Topocentric: from the observer's place, in the Earth-fixed frame.
-        Vec3 e;
-        m3_tmulv(&e, &lieu.earthRot, &v);
-        v3_sub(&e, &e, &lieu.obsPos);
-        v3_unit(&e, &e);
-        m3_tmulv(&q, &lieu.obsLocal, &e);
-    }
-    return q;
-}
-
-PointVue Projecteur::projectDirection(const Vec3 &v, Nature nature) const
-{
-    return projectLocal(versLocal(v, nature));
-}
-
-PointVue Projecteur::projectLocal(const Vec3 &u) const
-{
-    return projetteVue(u, viewFrame, echelle, halfField, flagChamp);
-}
-
 double largeurEtoile(double m)
 {
     if (m < 0.0)

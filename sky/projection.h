@@ -92,13 +92,33 @@ struct Projecteur {
     LieuObservateur lieu;
 
     // Unit vector of the local frame (south, east, zenith) of v.
-    Vec3 versLocal(const Vec3 &v, Nature nature) const;
+    Vec3 versLocal(const Vec3 &v, Nature nature) const
+    {
+        Vec3 q;
+        if (nature == Lointain) {
+            m3_tmulv(&q, &lieu.obsFrame, &v);
+        } else {
+            // Topocentric: from the observer's place, in the Earth-fixed frame.
+            Vec3 e;
+            m3_tmulv(&e, &lieu.earthRot, &v);
+            v3_sub(&e, &e, &lieu.obsPos);
+            v3_unit(&e, &e);
+            m3_tmulv(&q, &lieu.obsLocal, &e);
+        }
+        return q;
+    }
     // Sine of the local elevation of v.
     double sinusHauteur(const Vec3 &v, Nature nature) const { return versLocal(v, nature).z; }
     // Window point of v: projetteVue of its local direction.
-    PointVue projectDirection(const Vec3 &v, Nature nature) const;
+    PointVue projectDirection(const Vec3 &v, Nature nature) const
+    {
+        return projectLocal(versLocal(v, nature));
+    }
     // Window point of a unit vector u of the local frame (cardinal points).
-    PointVue projectLocal(const Vec3 &u) const;
+    PointVue projectLocal(const Vec3 &u) const
+    {
+        return projetteVue(u, viewFrame, echelle, halfField, flagChamp);
+    }
 };
 
 // Width in pixels of the pen that draws a star of visual magnitude m (a disc of that

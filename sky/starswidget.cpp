@@ -562,12 +562,12 @@ void StarsWidget::paintEtoiles(QPainter &p, const Projecteur &proj, const QPen &
     p.setPen(mainPen);
 
     if (drawStarName && !drawSgName) {
+        // Only valid stars were projected: a visible point is a valid star's.
         for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
-            const Etoile &e = stars[hr];
             const PointVue &q = pointsEtoiles[std::size_t(hr)].point;
-            if (e.valid && q.visible && e.properName[0] != '\0')
+            if (q.visible && stars[hr].properName[0] != '\0')
                 dessineNom(p, q.X, q.Y - DECALAGE_TEXTE_PX,
-                           nomPrepare(nomsEtoiles, std::size_t(hr), e.properName, p));
+                           nomPrepare(nomsEtoiles, std::size_t(hr), stars[hr].properName, p));
         }
     }
 }
