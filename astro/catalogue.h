@@ -50,12 +50,6 @@ struct Etoile {
     char label[12];       // desig:constel
     char properName[20];  // proper name, UTF-8, '_' for blanks; empty when none
 
-    // --- scratch of the sky view, written at each paint ---
-    bool visible;         // the last projection fell inside the drawn field
-    bool projected;       // screenX, screenY and visible are current for this paint
-    int32_t screenX;      // window coordinates, pixels
-    int32_t screenY;
-
     // Proper motion up to y Julian years from J2000.0 (linear in right ascension and
     // declination): raEpoch, decEpoch, uEpoch, epoch = y.
     void moveToEpoch(double y);

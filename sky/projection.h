@@ -66,6 +66,61 @@ struct PointVue {
 PointVue projetteVue(const Vec3 &q, const Mat3 &viewFrame, const EchelleVue &e,
                      double halfField, bool flagChamp);
 
+// The observer's place as the frames of the scene update give it (reperes.h): obsFrame
+// (local -> Rc), earthRot (Earth-fixed -> Rc), obsLocal (local -> Earth-fixed) and obsPos
+// (Earth-fixed, m).
+struct LieuObservateur {
+    Mat3 obsFrame;
+    Mat3 earthRot;
+    Mat3 obsLocal;
+    Vec3 obsPos;
+};
+
+// The projection of one picture: the view (its frame, half field and field clipping), the
+// scale and centre in the window, and the observer's place, held by value. Its methods
+// read nothing else, so the same projector gives the same points for the window, a saved
+// image or a recorded frame, and a paint keeps the points it needs itself.
+struct Projecteur {
+    // A distant object (stars, Sun, planets, figure centres) is given by a unit vector of
+    // Rc; a near one (Moon, satellites) by its position in Rc, m, seen from obsPos.
+    enum Nature { Lointain, Proche };
+
+    Mat3 viewFrame;     // m3_viewframe(aziVisee, sitVisee)
+    double halfField;   // rad
+    bool flagChamp;     // nothing farther than halfField from the centre is visible
+    EchelleVue echelle;
+    LieuObservateur lieu;
+
+    // Unit vector of the local frame (south, east, zenith) of v.
+    Vec3 versLocal(const Vec3 &v, Nature nature) const
+    {
+        Vec3 q;
+        if (nature == Lointain) {
+            m3_tmulv(&q, &lieu.obsFrame, &v);
+        } else {
+            // Topocentric: from the observer's place, in the Earth-fixed frame.
+            Vec3 e;
+            m3_tmulv(&e, &lieu.earthRot, &v);
+            v3_sub(&e, &e, &lieu.obsPos);
+            v3_unit(&e, &e);
+            m3_tmulv(&q, &lieu.obsLocal, &e);
+        }
+        return q;
+    }
+    // Sine of the local elevation of v.
+    double sinusHauteur(const Vec3 &v, Nature nature) const { return versLocal(v, nature).z; }
+    // Window point of v: projetteVue of its local direction.
+    PointVue projectDirection(const Vec3 &v, Nature nature) const
+    {
+        return projectLocal(versLocal(v, nature));
+    }
+    // Window point of a unit vector u of the local frame (cardinal points).
+    PointVue projectLocal(const Vec3 &u) const
+    {
+        return projetteVue(u, viewFrame, echelle, halfField, flagChamp);
+    }
+};
+
 // Width in pixels of the pen that draws a star of visual magnitude m (a disc of that
 // diameter with a round cap): 10 below 0, 10 - 7m/4 up to 4, 5 - m/2 up to 8, 8/m beyond.
 double largeurEtoile(double m);

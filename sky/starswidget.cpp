@@ -81,7 +81,7 @@ int rayonDisque(double facteur, double r, double dist, double s)
 StarsWidget::StarsWidget(int prefW, int prefH, Etoile *stars_, Constellation *constellations_,
                          Simulation *sim_)
     : QWidget(nullptr), sim(sim_), prefWidth(prefW), prefHeight(prefH),
-      stars(stars_), constellations(constellations_)
+      stars(stars_), constellations(constellations_), pointsEtoiles(std::size_t(NB_HR_MAX) + 1)
 {
     setWindowTitle(QStringLiteral("Ciel étoilé"));
     demandeNomFichier = [](QWidget *parent, const QString &titre, const QString &rep,
@@ -243,26 +243,11 @@ void StarsWidget::grabImageSlot()
                          QMessageBox::Ok);
 }
 
-PointVue StarsWidget::projectDirection(const Vec3 &v, Nature nature, double *z) const
+Projecteur StarsWidget::projecteur(int W, int H) const
 {
-    Vec3 q;
-    if (nature == Lointain) {
-        m3_tmulv(&q, &obsFrame, &v);
-    } else {
-        Vec3 e;
-        m3_tmulv(&e, &earthRot, &v);
-        v3_sub(&e, &e, &obsPos);
-        v3_unit(&e, &e);
-        m3_tmulv(&q, &obsLocal, &e);
-    }
-    if (z)
-        *z = q.z;
-    return projetteVue(q, viewFrame, echelle, halfField, flagChamp);
-}
-
-PointVue StarsWidget::projectLocal(const Vec3 &u) const
-{
-    return projetteVue(u, viewFrame, echelle, halfField, flagChamp);
+    return Projecteur{viewFrame, halfField, flagChamp,
+                      calculeEchelleVue(W, H, sitVisee, alfamax),
+                      LieuObservateur{obsFrame, earthRot, obsLocal, obsPos}};
 }
 
 void StarsWidget::paintSky(QPainter &p)
@@ -285,12 +270,13 @@ void StarsWidget::paintSky(QPainter &p)
     penEncre.setColor(inkColor);
 
     // 1. Scale and centre; the Sun decides the shade and day or night.
-    echelle = calculeEchelleVue(W, H, sitVisee, alfamax);
+    const Projecteur proj = projecteur(W, H);
+    const EchelleVue &echelle = proj.echelle;
     const double s = echelle.s;
     const int cx = echelle.cx;
     const int cy = echelle.cy;
-    double zSoleil = 0.0;
-    const PointVue soleil = projectDirection(sunDir, Lointain, &zSoleil);
+    const double zSoleil = proj.sinusHauteur(sunDir, Projecteur::Lointain);
+    const PointVue soleil = proj.projectDirection(sunDir, Projecteur::Lointain);
     const int gris = grisCiel(niveauCiel(zSoleil));
     const QColor ombre(gris, gris, gris);
     if (clarte == 2)
@@ -361,7 +347,7 @@ void StarsWidget::paintSky(QPainter &p)
         static const Vec3 directions[5] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}};
         static const char *const lettres[5] = {"S", "E", "N", "O", "Z"};
         for (int i = 0; i < 5; ++i) {
-            const PointVue c = projectLocal(directions[i]);
+            const PointVue c = proj.projectLocal(directions[i]);
             if (!c.visible)
                 continue;
             p.drawLine(c.X - DECALAGE_TEXTE_PX, c.Y, c.X + DECALAGE_TEXTE_PX, c.Y);
@@ -387,7 +373,7 @@ void StarsWidget::paintSky(QPainter &p)
 
         // 6. The Moon, seen from the observer's place.
         if (lune) {
-            const PointVue m = projectDirection(moonPos, Proche);
+            const PointVue m = proj.projectDirection(moonPos, Projecteur::Proche);
             if (m.visible) {
                 const int R = rayonDisque(kmulSL, RAYON_LUNE_M, moonDist, s);
                 p.setBrush(QBrush(GRIS_QT, Qt::SolidPattern));
@@ -402,12 +388,12 @@ void StarsWidget::paintSky(QPainter &p)
 
         // 7. Night objects: in mode 2 they vanish once the Sun's centre is up.
         if (clarte != 2 || zSoleil < 0.0) {
-            paintEtoiles(p, mainPen);
-            paintConstellations(p, penVert, penEncre, clarte == 0 ? penBleu : penCyan);
+            paintEtoiles(p, proj, mainPen);
+            paintConstellations(p, proj, penVert, penEncre, clarte == 0 ? penBleu : penCyan);
             p.setPen(mainPen);
             if (sim && sim->drawSatellites) {
                 for (const SatGeo *sat : sim->satellites) {
-                    const PointVue q = projectDirection(sat->position, Proche);
+                    const PointVue q = proj.projectDirection(sat->position, Projecteur::Proche);
                     if (!q.visible)
                         continue;
                     p.drawPoint(q.X, q.Y);
@@ -425,7 +411,7 @@ void StarsWidget::paintSky(QPainter &p)
                     continue;
                 Vec3 u;
                 v3_unit(&u, &planetGeo[k]);
-                const PointVue q = projectDirection(u, Lointain);
+                const PointVue q = proj.projectDirection(u, Projecteur::Lointain);
                 if (!q.visible)
                     continue;
                 QPen pen(mainPen);
@@ -539,7 +525,7 @@ void StarsWidget::dessineNom(QPainter &p, int x, int y, const NomPrepare &nom) c
         p.drawGlyphRun(origine, g);
 }
 
-void StarsWidget::paintEtoiles(QPainter &p, const QPen &mainPen)
+void StarsWidget::paintEtoiles(QPainter &p, const Projecteur &proj, const QPen &mainPen)
 {
     if (!stars)
         return;
@@ -547,13 +533,10 @@ void StarsWidget::paintEtoiles(QPainter &p, const QPen &mainPen)
     const char *abbr = filtre ? constellations[selConst - 1].abbr : nullptr;
     prepareOrdreEtoiles();
 
-    // Every valid star's marks are cleared; those bright enough are projected, faintest
-    // first, and their discs drawn one quantised width after the other from its stamp. All
-    // are in inkColor and so are the names: the order of the drawing changes no pixel.
-    for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
-        stars[hr].visible = false;
-        stars[hr].projected = false;
-    }
+    // No star has its point yet; those bright enough are projected, faintest first, and
+    // their discs drawn one quantised width after the other from its stamp. All are in
+    // inkColor and so are the names: the order of the drawing changes no pixel.
+    std::fill(pointsEtoiles.begin(), pointsEtoiles.end(), PointEtoile{});
     lotPoints.clear();
     int lot = -1;  // quantised width of the batch under way
     auto videLot = [&]() {
@@ -566,16 +549,13 @@ void StarsWidget::paintEtoiles(QPainter &p, const QPen &mainPen)
         lotPoints.clear();
     };
     for (const int hr : ordreEtoiles) {
-        Etoile &e = stars[hr];
+        const Etoile &e = stars[hr];
         if (e.vmag > magmin)
             continue;
         if (filtre && std::strcmp(e.constel, abbr) != 0)
             continue;
-        const PointVue q = projectDirection(e.uDate, Lointain);
-        e.screenX = q.X;
-        e.screenY = q.Y;
-        e.visible = q.visible;
-        e.projected = true;
+        const PointVue q = proj.projectDirection(e.uDate, Projecteur::Lointain);
+        pointsEtoiles[std::size_t(hr)] = PointEtoile{q, true};
         if (!q.visible)
             continue;
         const int k = indexLargeur(largeurEtoile(e.vmag));
@@ -589,17 +569,18 @@ void StarsWidget::paintEtoiles(QPainter &p, const QPen &mainPen)
     p.setPen(mainPen);
 
     if (drawStarName && !drawSgName) {
+        // Only valid stars were projected: a visible point is a valid star's.
         for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
-            const Etoile &e = stars[hr];
-            if (e.valid && e.visible && e.properName[0] != '\0')
-                dessineNom(p, e.screenX, e.screenY - DECALAGE_TEXTE_PX,
-                           nomPrepare(nomsEtoiles, std::size_t(hr), e.properName, p));
+            const PointVue &q = pointsEtoiles[std::size_t(hr)].point;
+            if (q.visible && stars[hr].properName[0] != '\0')
+                dessineNom(p, q.X, q.Y - DECALAGE_TEXTE_PX,
+                           nomPrepare(nomsEtoiles, std::size_t(hr), stars[hr].properName, p));
         }
     }
 }
 
-void StarsWidget::paintConstellations(QPainter &p, const QPen &penVert, const QPen &penEncre,
-                                      const QPen &penNom)
+void StarsWidget::paintConstellations(QPainter &p, const Projecteur &proj, const QPen &penVert,
+                                      const QPen &penEncre, const QPen &penNom)
 {
     if (!constellations || !stars)
         return;
@@ -608,18 +589,15 @@ void StarsWidget::paintConstellations(QPainter &p, const QPen &penVert, const QP
     const int W = width();
     const int H = height();
 
-    // A star projected now, for a figure, if the star pass did not.
-    auto projette = [&](Etoile &e) {
-        if (e.projected)
-            return;
-        const PointVue q = projectDirection(e.uDate, Lointain);
-        e.screenX = q.X;
-        e.screenY = q.Y;
-        e.visible = q.visible;
-        e.projected = true;
+    // The point of a valid star: the star pass's, or projected now for a figure.
+    auto point = [&](int hr) -> const PointVue & {
+        PointEtoile &pe = pointsEtoiles[std::size_t(hr)];
+        if (!pe.projete)
+            pe = PointEtoile{proj.projectDirection(stars[hr].uDate, Projecteur::Lointain), true};
+        return pe.point;
     };
-    auto dansFenetre = [&](const Etoile &e) {
-        return e.screenX >= 0 && e.screenX <= W && e.screenY >= 0 && e.screenY <= H;
+    auto dansFenetre = [&](const PointVue &q) {
+        return q.X >= 0 && q.X <= W && q.Y >= 0 && q.Y <= H;
     };
     auto etoileValide = [&](int hr) { return hr >= 1 && hr <= NB_HR_MAX && stars[hr].valid; };
 
@@ -640,12 +618,10 @@ void StarsWidget::paintConstellations(QPainter &p, const QPen &penVert, const QP
                     continue;
                 if (!etoileValide(c.starHr[ia]) || !etoileValide(c.starHr[ib]))
                     continue;
-                Etoile &a = stars[c.starHr[ia]];
-                Etoile &b = stars[c.starHr[ib]];
-                projette(a);
-                projette(b);
+                const PointVue &a = point(c.starHr[ia]);
+                const PointVue &b = point(c.starHr[ib]);
                 if ((a.visible || b.visible) && (dansFenetre(a) || dansFenetre(b)))
-                    p.drawLine(a.screenX, a.screenY, b.screenX, b.screenY);
+                    p.drawLine(a.X, a.Y, b.X, b.Y);
             }
         }
         if (drawSgName) {
@@ -653,17 +629,17 @@ void StarsWidget::paintConstellations(QPainter &p, const QPen &penVert, const QP
             for (int i = 0; i < c.nStars; ++i) {
                 if (!etoileValide(c.starHr[i]))
                     continue;
-                Etoile &e = stars[c.starHr[i]];
-                projette(e);
-                if (!e.visible)
+                const Etoile &e = stars[c.starHr[i]];
+                const PointVue &q = point(c.starHr[i]);
+                if (!q.visible)
                     continue;
                 const char *nom = e.properName[0] != '\0' ? e.properName : e.desig;
-                dessineNom(p, e.screenX, e.screenY - DECALAGE_TEXTE_PX,
+                dessineNom(p, q.X, q.Y - DECALAGE_TEXTE_PX,
                            nomPrepare(nomsEtoiles, std::size_t(c.starHr[i]), nom, p));
             }
         }
         if (drawConsName) {
-            const PointVue q = projectDirection(c.centre, Lointain);
+            const PointVue q = proj.projectDirection(c.centre, Projecteur::Lointain);
             if (q.visible) {
                 const NomPrepare &nom = nomPrepare(nomsConstellations, std::size_t(k), c.name, p);
                 p.setPen(penNom);

@@ -62,8 +62,8 @@ public:
 
     Simulation *sim;
     int prefWidth, prefHeight;
-    Etoile *stars;
-    Constellation *constellations;
+    const Etoile *stars;                  // read only: a paint writes nothing into the tables
+    const Constellation *constellations;
     QColor skyColor;
     QColor inkColor;
     QLabel *helpLabel = nullptr;
@@ -106,18 +106,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Kinds of object for projectDirection.
-    enum Nature { Lointain, Proche };
-    // Projects a direction of Rc (Lointain: unit vector of a distant object) or a position
-    // of Rc in metres (Proche: seen from the observer's place) with the scale of the
-    // current paint; writes the local elevation sine to *z when z is not null.
-    PointVue projectDirection(const Vec3 &v, Nature nature, double *z = nullptr) const;
-    // Projects a unit vector of the observer's local frame (south, east, zenith).
-    PointVue projectLocal(const Vec3 &u) const;
+    // The projection of a W x H picture: this view's geometry and the observer's place
+    // left by the scene update.
+    Projecteur projecteur(int W, int H) const;
 
-    void paintEtoiles(QPainter &p, const QPen &mainPen);
-    void paintConstellations(QPainter &p, const QPen &penVert, const QPen &penEncre,
-                             const QPen &penNom);
+    void paintEtoiles(QPainter &p, const Projecteur &proj, const QPen &mainPen);
+    void paintConstellations(QPainter &p, const Projecteur &proj, const QPen &penVert,
+                             const QPen &penEncre, const QPen &penNom);
     void paintPhase(QPainter &p, const QPen &mainPen, const QColor &ombre);
 
     // A name laid out once and kept between paints, with the text it was laid out from
@@ -141,7 +136,13 @@ private:
     // kept while the colour stays the same.
     const QImage &tamponDisque(int k, const QPen &pen);
 
-    EchelleVue echelle{};                 // scale and centre of the paint under way
+    // Window point of a star in the paint under way: set by the star pass, or by the
+    // figure pass for a star the star pass left out (fainter than magmin, other figure).
+    struct PointEtoile {
+        PointVue point;
+        bool projete;  // point is current for this paint
+    };
+    std::vector<PointEtoile> pointsEtoiles;  // by HR number, cleared at each paint
     std::vector<int> ordreEtoiles;        // valid HR numbers, widths increasing
     const Etoile *ordreSource = nullptr;  // table the order was built for
     std::vector<QPoint> lotPoints;        // one batch of star discs of one stamp

@@ -159,6 +159,13 @@ class TestCiel : public QObject
         return vue->imageVue();
     }
 
+    // Window point of a local direction in the view as set, by the projection alone.
+    PointVue pointVue(const Vec3 &u) const
+    {
+        const EchelleVue e = calculeEchelleVue(vue->width(), vue->height(), vue->sitVisee, vue->alfamax);
+        return projetteVue(u, vue->viewFrame, e, vue->halfField, vue->flagChamp);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -271,6 +278,53 @@ private slots:
         QCOMPARE(g.lensHorizonAngle, -90.0);
     }
 
+    // The projector of a picture holds the observer's place by value. Round trips from a
+    // local direction u (az, alt) over Paris at 2024-03-01 21:00 UT: a distant object at
+    // obsFrame u, a near one at earthRot (obsLocal (dist u) + obsPos) land where u does and
+    // have the elevation sine sin(alt); moving the observer afterwards changes none of it.
+    void projecteurLieu_data()
+    {
+        QTest::addColumn<double>("azDeg");
+        QTest::addColumn<double>("altDeg");
+        QTest::addColumn<double>("distM");  // of the near object
+        QTest::newRow("south 30, satellite") << 0.0 << 30.0 << 4.0e5;
+        QTest::newRow("east 10, Moon") << 80.0 << 10.0 << 3.844e8;
+        QTest::newRow("west 50, satellite") << -60.0 << 50.0 << 2.0e6;
+        QTest::newRow("below the horizon") << 20.0 << -5.0 << 3.844e8;
+    }
+    void projecteurLieu()
+    {
+        QFETCH(double, azDeg);
+        QFETCH(double, altDeg);
+        QFETCH(double, distM);
+        constexpr double tolSinus = 1e-12;
+        QVERIFY(setObserver(2.35 * DEG, 48.85 * DEG));
+        updateEarthRotation(8826.375, 1e-4);
+        const Vec3 u = local(azDeg, altDeg);
+        Vec3 lointain, f, proche;
+        m3_mulv(&lointain, &obsFrame, &u);
+        v3_scale(&f, distM, &u);
+        m3_mulv(&f, &obsLocal, &f);
+        v3_add(&f, &f, &obsPos);
+        m3_mulv(&proche, &earthRot, &f);
+
+        const Projecteur proj{vue->viewFrame, vue->halfField, false,
+                              calculeEchelleVue(800, 600, vue->sitVisee, vue->alfamax),
+                              LieuObservateur{obsFrame, earthRot, obsLocal, obsPos}};
+        const PointVue attendu = pointVue(u);
+        observateurIdentite();  // the scene moves on; the projector keeps its place
+        for (const auto &[v, nature] : {std::pair{lointain, Projecteur::Lointain},
+                                        std::pair{proche, Projecteur::Proche}}) {
+            const PointVue q = proj.projectDirection(v, nature);
+            QVERIFY2(std::abs(q.X - attendu.X) <= tolPx && std::abs(q.Y - attendu.Y) <= tolPx,
+                     qPrintable(QString("%1: got (%2, %3), expected (%4, %5)")
+                                    .arg(nature == Projecteur::Lointain ? "distant" : "near")
+                                    .arg(q.X).arg(q.Y).arg(attendu.X).arg(attendu.Y)));
+            QCOMPARE(q.visible, attendu.visible);
+            QVERIFY(std::fabs(proj.sinusHauteur(v, nature) - std::sin(altDeg * DEG)) < tolSinus);
+        }
+    }
+
     void tailleEtoiles_data()
     {
         QTest::addColumn<double>("mag");
@@ -313,13 +367,14 @@ private slots:
         const QImage im = peint().convertToFormat(QImage::Format_RGB32);
         for (int k = 500; k < hr; ++k) {
             const Etoile &e = etoiles[k];
+            const PointVue q = pointVue(e.uDate);
             QImage ref(im.size(), QImage::Format_RGB32);
             ref.fill(Qt::black);
             QPainter p(&ref);
             p.setPen(QPen(Qt::white, largeurEtoile(e.vmag), Qt::SolidLine, Qt::RoundCap));
-            p.drawPoint(e.screenX, e.screenY);
+            p.drawPoint(q.X, q.Y);
             p.end();
-            const QRect zone(e.screenX - 6, e.screenY - 6, 13, 13);
+            const QRect zone(q.X - 6, q.Y - 6, 13, 13);
             QCOMPARE(im.copy(zone), ref.copy(zone));
         }
     }
@@ -463,8 +518,13 @@ private slots:
         QCOMPARE(compte(im, milieu(b0, b1), vert), 0);
         QVERIFY(compte(im, QRect(cA.X - 50, cA.Y - 20, 100, 24), cyan) > 0);
         QCOMPARE(compte(im, QRect(cB.X - 50, cB.Y - 20, 100, 24), cyan), 0);
-        QVERIFY(etoiles[20].projected);  // projected by the figure pass only
-        QCOMPARE(etoiles[20].screenX, b0.X);
+        // that segment ends on the other star's point, which only the figure pass projected
+        auto versB0 = [&](double f) {
+            const int x = int(a1.X + f * (b0.X - a1.X)), y = int(a1.Y + f * (b0.Y - a1.Y));
+            return QRect(x - 4, y - 4, 9, 9);
+        };
+        QVERIFY(compte(im, versB0(0.9), vert) > 0);
+        QCOMPARE(compte(im, versB0(1.15), vert), 0);
 
         vue->selConst = 0;
         im = peint();
@@ -490,8 +550,8 @@ private slots:
         vue->drawStarName = false;
         vue->magmin = 4.5;
         const QImage im = peint();
-        QCOMPARE(etoiles[30].projected, true);  // by the figure pass
-        const int x = etoiles[30].screenX, y = etoiles[30].screenY;
+        const PointVue faible = pointVue(local(20.0, 20.0));
+        const int x = faible.X, y = faible.Y;
         QVERIFY(!memeCouleur(im.pixel(x, y), Qt::white));
         QVERIFY(compte(im, QRect(x - 3, y - 3, 7, 7), [](QRgb c) { return memeCouleur(c, Qt::green); }) > 0);
     }
@@ -690,19 +750,48 @@ private slots:
         placeEtoile(70, 20.0, 25.0, 2.0, "AAA", "Brillante");  // width 6.5, a quarter multiple
         vue->magmin = 8.0;
         const QImage im = peint().convertToFormat(QImage::Format_RGB32);
-        const Etoile &e = etoiles[70];
-        QVERIFY(e.visible);
+        const PointVue q = pointVue(etoiles[70].uDate);
+        QVERIFY(q.visible);
         QImage ref(im.size(), QImage::Format_RGB32);
         ref.fill(Qt::black);
         QPainter p(&ref);
         p.setFont(vue->font());
-        p.setPen(QPen(Qt::white, largeurEtoile(e.vmag), Qt::SolidLine, Qt::RoundCap));
-        p.drawPoint(e.screenX, e.screenY);
+        p.setPen(QPen(Qt::white, largeurEtoile(etoiles[70].vmag), Qt::SolidLine, Qt::RoundCap));
+        p.drawPoint(q.X, q.Y);
         p.setPen(QPen(Qt::white, 1));
-        p.drawText(e.screenX, e.screenY - 5, QString("Brillante"));
+        p.drawText(q.X, q.Y - 5, QString("Brillante"));
         p.end();
-        const QRect zone(e.screenX - 8, e.screenY - 30, 120, 38);
+        const QRect zone(q.X - 8, q.Y - 30, 120, 38);
         QCOMPARE(im.copy(zone), ref.copy(zone));
+    }
+
+    // A paint writes nothing into the star table: the catalogue reader and the scene update
+    // are its only writers.
+    void tablesIntactes()
+    {
+        for (int i = 0; i < 8; ++i)
+            placeEtoile(700 + i, -30.0 + 9.0 * i, 20.0 + 4.0 * i, 0.5 * i, i < 4 ? "AAA" : "BBB",
+                        i % 2 ? "Nom" : "");
+        figures[0] = Constellation{};
+        qstrncpy(figures[0].abbr, "AAA", 4);
+        qstrncpy(figures[0].name, "Figure", 40);
+        figures[0].starHr = {700, 701, 702, 706, 707};
+        figures[0].nStars = 5;
+        figures[0].segA = {0, 1, 2, 3};
+        figures[0].segB = {1, 2, 3, 4};
+        figures[0].nSegs = 4;
+        figures[0].centre = local(0.0, 30.0);
+        nbConstellations = 1;
+        vue->magmin = 2.0;  // 706 and 707, fainter, reached by the figure only
+        static Etoile copie[NB_HR_MAX + 1];
+        std::memcpy(copie, etoiles, sizeof etoiles);
+        for (const bool nomsFigures : {false, true}) {
+            vue->drawSgName = nomsFigures;
+            vue->selConst = nomsFigures ? 1 : 0;
+            const QImage im = peint();
+            QVERIFY(compte(im, im.rect(), [](QRgb c) { return memeCouleur(c, Qt::green); }) > 0);
+            QVERIFY(std::memcmp(copie, etoiles, sizeof etoiles) == 0);
+        }
     }
 
     // What the view keeps between paints (star order, disc stamps, laid-out names) never
@@ -716,6 +805,7 @@ private slots:
         QTest::newRow("noms des figures") << "figures";
         QTest::newRow("police") << "police";
         QTest::newRow("etoiles changees") << "etoiles";
+        QTest::newRow("direction de visee") << "direction";
     }
     void rienDePerimeApresUnChangement()
     {
@@ -723,14 +813,16 @@ private slots:
         for (int i = 0; i < 12; ++i)
             placeEtoile(600 + i, -40.0 + 7.0 * i, 15.0 + 3.0 * (i % 4), -1.0 + 0.7 * i, "AAA",
                         i % 3 == 0 ? "Nommee" : "");
+        // fainter than the limit: only the figure pass gives it a point
+        placeEtoile(612, 40.0, 30.0, 8.5, "AAA");
         figures[0] = Constellation{};
         qstrncpy(figures[0].abbr, "AAA", 4);
         qstrncpy(figures[0].name, "Figure", 40);
-        figures[0].starHr = {600, 603, 606};
-        figures[0].nStars = 3;
-        figures[0].segA = {0, 1};
-        figures[0].segB = {1, 2};
-        figures[0].nSegs = 2;
+        figures[0].starHr = {600, 603, 606, 612};
+        figures[0].nStars = 4;
+        figures[0].segA = {0, 1, 2};
+        figures[0].segB = {1, 2, 3};
+        figures[0].nSegs = 3;
         figures[0].centre = local(-10.0, 40.0);
         nbConstellations = 1;
         vue->magmin = 8.0;
@@ -762,6 +854,11 @@ private slots:
             QFont f = vue->font();
             f.setPointSize(f.pointSize() + 6);
             vue->setFont(f);
+        } else if (changement == "direction") {
+            auto *azi = dialogue->findChild<QDoubleSpinBox *>("doubleSpinBox_azi");
+            QVERIFY(azi);
+            azi->setValue(15.0);
+            QVERIFY(std::fabs(vue->aziVisee - 15.0 * DEG) < 1e-12);
         } else {
             etoiles[603].vmag = 5.5;  // another width, another place in the order
             qstrncpy(etoiles[603].properName, "Renommee", sizeof etoiles[603].properName);
