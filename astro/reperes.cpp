@@ -30,7 +30,32 @@ void construitObsFrame()
     m3_tmul(&obsFrame, &nutMat, &m);
 }
 
+// Precisions of the last computations (with earthRotUT, nutT and precT, the keys of these
+// caches): a change of precision moves the grid, so it computes again.
+double earthRotP = JAMAIS_CALCULE;
+double nutP = JAMAIS_CALCULE;
+double precP = JAMAIS_CALCULE;
+
+// Beyond this many grid steps from 0 a double no longer holds every instant of the grid:
+// the instant asked is then taken as it is.
+constexpr double PAS_GRILLE_MAX = 4.0e15;
+
 } // namespace
+
+// ---------------------------------------------------------------- grid of the caches
+
+double instantGrille(double t, double vitesse, double p)
+{
+    const double pas = p / vitesse;
+    if (!(pas > 0.0))
+        return t;  // p = 0: the exact instant
+    if (std::isinf(pas))
+        return 0.0;  // nothing moves: one instant for all
+    const double n = std::floor(t / pas + 0.5);
+    if (!(std::fabs(n) < PAS_GRILLE_MAX))
+        return t;
+    return n * pas;
+}
 
 // ---------------------------------------------------------------- state
 
@@ -74,6 +99,13 @@ void computeObliquity(double T)
     cosEps = std::cos(eps);
     m3_rotx(&eclToEq, eps);
     epsT = T;
+}
+
+void majObliquite(double T, double p)
+{
+    const double Tg = instantGrille(T, VITESSE_OBLIQUITE_RAD_PAR_SIECLE, p);
+    if (Tg != epsT)
+        computeObliquity(Tg);
 }
 
 // IAU 1976 precession from epoch T0 to epoch T0 + t (Julian centuries from J2000.0),
@@ -141,25 +173,35 @@ void computeNutation(double T, bool full)
 
 // ---------------------------------------------------------------- Earth and observer
 
-// Earth rotation at d = UT days from J2000.0 for precision p (rad). Greenwich mean sidereal
-// time, IAU 1982 (Aoki et al. 1982; Meeus eq. 12.4) with the rate TERRE_ROTATION_RAD_PAR_JOUR,
-// not reduced to one turn. The obliquity and nutation are refreshed first when due, with T
-// counted in UT. obsFrame adds the equation of the equinoxes to it (see construitObsFrame).
+// Earth rotation at the grid instant of d = UT days from J2000.0 for precision p (rad).
+// Greenwich mean sidereal time, IAU 1982 (Aoki et al. 1982; Meeus eq. 12.4) with the rate
+// TERRE_ROTATION_RAD_PAR_JOUR, not reduced to one turn. The nutation is that of its own grid
+// instant (T counted in UT), with the obliquity of that instant; at a precision that takes
+// no nutation there is none, whatever an earlier finer precision computed. obsFrame adds the
+// equation of the equinoxes to it (see construitObsFrame).
 void updateEarthRotation(double d, double p)
 {
-    if (std::fabs(d - earthRotUT) * VITESSE_ROTATION_RAD_PAR_JOUR < p)
+    const double t = instantGrille(d, VITESSE_ROTATION_RAD_PAR_JOUR, p);
+    if (t == earthRotUT && p == earthRotP)
         return;
-    const double T = d / JOURS_PAR_SIECLE_JULIEN;
-    if (p < PRECISION_NUTATION && p <= std::fabs(nutT - T) * VITESSE_NUTATION_RAD_PAR_SIECLE) {
-        if (p <= std::fabs(epsT - T) * VITESSE_OBLIQUITE_RAD_PAR_SIECLE)
-            computeObliquity(T);
-        computeNutation(T, p < PRECISION_NUTATION_COMPLETE);
+    const double T = t / JOURS_PAR_SIECLE_JULIEN;
+    if (p < PRECISION_NUTATION) {
+        const double Tn = instantGrille(T, VITESSE_NUTATION_RAD_PAR_SIECLE, p);
+        if (Tn != nutT || p != nutP) {
+            majObliquite(Tn, p);
+            computeNutation(Tn, p < PRECISION_NUTATION_COMPLETE);
+            nutP = p;
+        }
+    } else {
+        nutMat = IDENTITE;
+        nutT = JAMAIS_CALCULE;
     }
-    const double theta = TERRE_ROTATION_RAD_PAR_JOUR * d + TSMG_J2000_RAD
+    const double theta = TERRE_ROTATION_RAD_PAR_JOUR * t + TSMG_J2000_RAD
                          + T * T * (6.770708127e-6 - 4.50872966e-10 * T);
     m3_rotz(&earthRot, theta);
     construitObsFrame();
-    earthRotUT = d;
+    earthRotUT = t;
+    earthRotP = p;
 }
 
 bool setObserver(double lon, double lat)
@@ -196,18 +238,35 @@ Vec3 *geodeticToEarth(Vec3 *d, double lon, double lat, double h)
 // current Sun: kappa (sin S, -cos S, 0) in the ecliptic of date, S the Sun's true longitude;
 // with the eccentricity term, minus e kappa (sin P, -cos P, 0), P = perigee + pi, the
 // longitude of the Earth's perihelion (Meeus eq. 23.2 written as a vector).
-Vec3 vecteurAberration(bool withE)
+namespace {
+
+Vec3 aberration(double sinLon, double cosLon, double perigee, double excentricite,
+                double sinE, double cosE, bool withE)
 {
-    double ax = sinSunLon;
-    double ay = -cosSunLon;
+    double ax = sinLon;
+    double ay = -cosLon;
     if (withE) {
-        const double peri = sunPerigee + PI;
-        ax -= sunEcc * std::sin(peri);
-        ay += sunEcc * std::cos(peri);
+        const double peri = perigee + PI;
+        ax -= excentricite * std::sin(peri);
+        ay += excentricite * std::cos(peri);
     }
     ax *= KAPPA_ABERRATION;
     ay *= KAPPA_ABERRATION;
-    return Vec3{ax, ay * cosEps, ay * sinEps};
+    return Vec3{ax, ay * cosE, ay * sinE};
+}
+
+} // namespace
+
+Vec3 vecteurAberration(bool withE)
+{
+    return aberration(sinSunLon, cosSunLon, sunPerigee, sunEcc, sinEps, cosEps, withE);
+}
+
+Vec3 vecteurAberration(double lonSoleil, double perigee, double excentricite, double eps,
+                       bool withE)
+{
+    return aberration(std::sin(lonSoleil), std::cos(lonSoleil), perigee, excentricite,
+                      std::sin(eps), std::cos(eps), withE);
 }
 
 bool aberrationDeDate(double p, Vec3 *a)
@@ -215,6 +274,16 @@ bool aberrationDeDate(double p, Vec3 *a)
     if (!(p < KAPPA_ABERRATION))
         return false;
     *a = vecteurAberration(p < PRECISION_ABERRATION_E);
+    return true;
+}
+
+bool aberrationALaDate(double d, double p, Vec3 *a)
+{
+    if (!(p < KAPPA_ABERRATION))
+        return false;
+    const SoleilDeDate s = soleilDeDate(d);
+    *a = vecteurAberration(s.lon, s.perigee, s.excentricite, deg2rad(obliquiteMoyenneDeg(s.T)),
+                           p < PRECISION_ABERRATION_E);
     return true;
 }
 
@@ -238,39 +307,46 @@ void Etoile::aberrate(bool withE)
     uDate = aberre(uMoyen, vecteurAberration(withE));
 }
 
-// Places of date of the stars at d = TT days from J2000.0, precision p (rad).
-// 1. Precession step, when the precession since the last one reaches p: proper motion of
-//    each star whose own motion since its epoch reaches p, then the mean place of date.
-// 2. Aberration step, when p < kappa and either a precession step just ran or the
-//    aberration has changed by p since the last one (kappa per year): the Sun is brought
-//    up to date and every star's uDate becomes its mean place plus the aberration.
+// Places of date of the stars at d = TT days from J2000.0, precision p (rad). Each step is
+// taken at its own grid instant (instantGrille) and runs when that instant, or the
+// precision, is not the one of its last run:
+// 1. Precession step, at the grid instant Tp of the precession (0.0244 rad per century):
+//    proper motion of each star to the grid instant of Tp at its own rate pmTotal, then the
+//    mean place of date.
+// 2. Aberration step, when p < kappa, at the grid instant of the aberration (kappa per
+//    year), also after every precession step: every star's uDate becomes its mean place plus
+//    the aberration of the Sun of that instant (aberrationALaDate, no shared state read).
 // The mean place is kept apart (uMoyen), so the aberration always starts from it, and the
 // place handed to the views never loses its aberration at a precession step.
 void updateStars(double d, double p)
 {
     const double y = d / JOURS_PAR_AN_JULIEN;
-    const double T = y / 100.0;
-    const bool precession = std::fabs(T - precT) * VITESSE_PRECESSION_RAD_PAR_SIECLE >= p;
-    const bool aberration = p < KAPPA_ABERRATION
-                            && (precession || p <= std::fabs(y - aberYears) * VITESSE_ABERRATION_RAD_PAR_AN);
+    const double Tp = instantGrille(y / 100.0, VITESSE_PRECESSION_RAD_PAR_SIECLE, p);
+    const bool precession = Tp != precT || p != precP;
+    const bool avecAberration = p < KAPPA_ABERRATION;
+    const double ya = avecAberration ? instantGrille(y, VITESSE_ABERRATION_RAD_PAR_AN, p)
+                                     : JAMAIS_CALCULE;
+    const bool aberration = avecAberration && (precession || ya != aberYears);
     if (!precession && !aberration)
         return;
 
-    if (precession)
-        computePrecession(0.0, T);
-    Vec3 a{0.0, 0.0, 0.0};
-    if (aberration) {
-        computeSun(d, p);
-        aberrationDeDate(p, &a);
+    if (precession) {
+        computePrecession(0.0, Tp);
+        precP = p;
     }
+    Vec3 a{0.0, 0.0, 0.0};
+    if (aberration)
+        aberrationALaDate(ya * JOURS_PAR_AN_JULIEN, p, &a);
 
+    const double yp = Tp * 100.0;
     for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
         Etoile &e = tableEtoiles[hr];
         if (!e.valid)
             continue;
         if (precession) {
-            if (e.pmTotal * std::fabs(y - e.epoch) >= p)
-                e.moveToEpoch(y);
+            const double ye = instantGrille(yp, e.pmTotal, p);
+            if (ye != e.epoch)
+                e.moveToEpoch(ye);
             m3_mulv(&e.uMoyen, &precMat, &e.uEpoch);
         }
         if (aberration)
@@ -278,6 +354,5 @@ void updateStars(double d, double p)
         else
             e.uDate = e.uMoyen;
     }
-    if (aberration)
-        aberYears = y;
+    aberYears = ya;
 }

@@ -43,6 +43,14 @@ inline constexpr double PRECISION_ABERRATION_E = 5e-7;
 // "Never computed" time of every cache.
 inline constexpr double JAMAIS_CALCULE = -1e20;
 
+// Fixed grid of the caches. A cached quantity that moves at `vitesse` (rad per unit of t) is
+// computed at the instant nearest to t of the grid of step p / vitesse, the instants
+// n p / vitesse for every integer n: it is never off by more than p / 2, and its value depends
+// on t and p alone, never on the instants asked before (whatever range of steps a run
+// covers, a step gets the same sky). p = 0 gives t itself: every instant computed exactly.
+// A quantity that does not move (vitesse 0) has the single instant 0.
+double instantGrille(double t, double vitesse, double p);
+
 // --- State ---
 extern double epsDeg;      // mean obliquity of the ecliptic of date, degrees
 extern double sinEps;      // sin of the mean obliquity
@@ -77,6 +85,11 @@ double obliquiteMoyenneDeg(double T);
 // Sets epsDeg = obliquiteMoyenneDeg(T), sinEps, cosEps, eclToEq, epsT = T.
 void computeObliquity(double T);
 
+// The mean obliquity for T Julian centuries (TT) at precision p (rad): computeObliquity at
+// the grid instant of T (instantGrille, 0.0002269 rad per century) unless epsT holds it.
+// Every computation that reads the obliquity calls it first with its own instant.
+void majObliquite(double T, double p);
+
 // Precession matrix from epoch T0 to epoch T1 (Julian centuries from J2000.0), IAU 1976
 // angles zeta, z, theta (Lieske et al. 1977; Meeus eq. 21.3): equatorial vector of the mean
 // equator and equinox of T0 -> the same vector of T1. Writes *P, returns P; touches no state.
@@ -90,9 +103,11 @@ void computePrecession(double T0, double T1);
 // order, built with the current sinEps, cosEps) and nutT = T.
 void computeNutation(double T, bool full);
 
-// Earth rotation by the mean sidereal time (IAU 1982 GMST) at d = UT days from J2000.0;
-// refreshes the obliquity and the nutation when due for precision p (rad). Sets earthRot,
-// obsFrame, earthRotUT. Does nothing while |d - earthRotUT| * 2 pi < p.
+// Earth rotation by the mean sidereal time (IAU 1982 GMST) at the grid instant of
+// d = UT days from J2000.0 for precision p (rad, instantGrille at 6.28318 rad per day), with
+// the nutation of its own grid instant when p < PRECISION_NUTATION and none otherwise
+// (nutMat the identity). Sets earthRot, obsFrame, earthRotUT (the grid instant). Does
+// nothing when the grid instant and the precision are those of the last computation.
 void updateEarthRotation(double d, double p);
 
 // Places the observer at geodetic longitude lon (east positive) and latitude lat (rad),
@@ -108,8 +123,9 @@ Vec3 *geodeticToEarth(Vec3 *d, double lon, double lat, double h);
 
 // Moves every valid catalogue star to its place of date, d = TT days from J2000.0, for
 // precision p (rad): proper motion and precession (mean place of date), and annual
-// aberration when p < KAPPA_ABERRATION (brings the Sun up to date). Each step runs only
-// when its result has moved by p since the last one. See reperes.cpp.
+// aberration when p < KAPPA_ABERRATION, each taken at its own grid instant (instantGrille),
+// so that the places depend on d and p alone. Reads and writes no other state than the
+// stars, precMat, precT and aberYears. See reperes.cpp.
 void updateStars(double d, double p);
 
 // Annual aberration of the current Sun (soleil.h): the Earth's velocity over c in Rc, of
@@ -117,11 +133,20 @@ void updateStars(double d, double p);
 // (Meeus eq. 23.2 written as a vector). Touches no state.
 Vec3 vecteurAberration(bool withE);
 
+// The same from the Sun's true longitude, the longitude of its perigee and the eccentricity
+// of the Earth's orbit (rad), with the obliquity eps (rad). Reads no state.
+Vec3 vecteurAberration(double lonSoleil, double perigee, double excentricite, double eps,
+                       bool withE);
+
 // The annual aberration the places of date get at precision p (rad): the stars, and in the
 // VSOP87 model the Sun and the planets, so that all keep their relative places. None when
 // p >= KAPPA_ABERRATION (returns false, *a untouched); the eccentricity term only when
 // p < PRECISION_ABERRATION_E. Reads the current Sun; touches no state.
 bool aberrationDeDate(double p, Vec3 *a);
+
+// The same at d TT days from J2000.0, from the Sun and the mean obliquity of that instant
+// computed afresh (soleilDeDate): reads and writes no state.
+bool aberrationALaDate(double d, double p, Vec3 *a);
 
 // Unit vector u (a place in Rc) moved by the annual aberration a (vecteurAberration), to
 // first order: u + a - (u.a) u, brought back to unit length (|u'|^2 = 1 + |a|^2 - (u.a)^2).
