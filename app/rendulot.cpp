@@ -4,6 +4,7 @@
 #include "app/ecrivainimages.h"
 #include "app/encodeurvideo.h"
 #include "app/scenario.h"
+#include "astro/vecmat.h"
 #include "gl/rendueglhorsecran.h"
 #include "gl/terreglwidget.h"
 #include "sky/starswidget.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -31,8 +33,8 @@
 
 namespace {
 
-// Largest image number: six digits in the file names.
-constexpr int NUM_IMAGE_MAX = 199999;
+// Largest image number, that is largest step: six digits in the file names.
+constexpr int NUM_IMAGE_MAX = 999999;
 // Largest side of a view, pixels.
 constexpr int COTE_MAX = 8192;
 constexpr int COTE_MIN = 16;
@@ -44,7 +46,9 @@ const char *const TEXTE_AIDE_LOT =
     "Utilisation : caelora [options]\n"
     "Sans option, le simulateur démarre avec ses fenêtres.\n"
     "Avec --scenario, il rend le scénario sans fenêtre, pas par pas, aussi vite que possible,\n"
-    "écrit les images numérotées des vues choisies (img000001.jpg, …) et s'arrête.\n"
+    "écrit les images des vues choisies, numérotées par pas (img000000.jpg pour le pas 0, …),\n"
+    "et s'arrête. Une image ne dépend que du scénario et de son pas : des parties rendues à\n"
+    "part (--pas) dans un même répertoire forment la suite d'un rendu d'un seul tenant.\n"
     "\n"
     "Options :\n"
     "  --scenario FICHIER  scénario à rendre\n"
@@ -54,7 +58,8 @@ const char *const TEXTE_AIDE_LOT =
     "                      720x720 pour la Terre)\n"
     "  --pas N0:N1         premier et dernier pas de l'horaire à rendre, inclus\n"
     "                      (par défaut tous les pas)\n"
-    "  --video             assemble chaque suite d'images avec ffmpeg (stars.mp4, terre.mp4)\n"
+    "  --video             assemble les images rendues de chaque vue avec ffmpeg (stars.mp4,\n"
+    "                      terre.mp4)\n"
     "  -h, --help          affiche cette aide\n"
     "  -v, --version       affiche la version\n"
     "Chaque option se donne une seule fois ; --ciel et --terre désignent deux répertoires\n"
@@ -168,6 +173,20 @@ QString repertoireCanonique(const QString &rep)
     return QDir::cleanPath(reste.join(QLatin1Char('/')));
 }
 
+// First step of the slice of step n of the schedule, found as majSceneSlot finds a step's
+// slice.
+int premierPasDeTranche(const Caelora &f, int n)
+{
+    auto tranche = [&f](int m) { return tronqueInt(m * f.dureePas / f.creneau); };
+    const int k = tranche(n);
+    int m = std::clamp(int(std::ceil(k * f.creneau / f.dureePas)), 0, n);
+    while (m > 0 && tranche(m - 1) == k)
+        --m;
+    while (m < n && tranche(m) != k)
+        ++m;
+    return m;
+}
+
 QString duree(double secondes)
 {
     const qint64 s = qint64(secondes + 0.5);
@@ -252,8 +271,8 @@ int analyseArgumentsLot(const QStringList &arguments, OptionsLot *options)
         erreur(QStringLiteral("aucune vue à rendre : indiquez --ciel RÉP, --terre RÉP ou les deux"));
         return SortieLigneCommande;
     }
-    // both sequences are named img000001.jpg upward: in one directory the Earth's would
-    // overwrite the sky's
+    // both sequences are numbered by step: in one directory the Earth's would overwrite the
+    // sky's
     if (!o.repCiel.isEmpty() && !o.repTerre.isEmpty()
         && repertoireCanonique(o.repCiel) == repertoireCanonique(o.repTerre)) {
         erreur(QStringLiteral("--ciel et --terre désignent le même répertoire (%1) : les images de "
@@ -341,14 +360,14 @@ int executeLot(const OptionsLot &options)
                    .arg(dernierPas));
         return SortieLigneCommande;
     }
-    const int nbPasLot = n1 - n0 + 1;
-    if (nbPasLot > NUM_IMAGE_MAX) {
-        erreur(QStringLiteral("trop de pas (%1) : au plus %2 images par vue, choisissez-en une "
-                              "partie avec --pas")
-                   .arg(nbPasLot)
+    if (n1 > NUM_IMAGE_MAX) {
+        erreur(QStringLiteral("pas trop grand (%1) : les images sont numérotées par pas sur six "
+                              "chiffres, au plus jusqu'au pas %2 ; choisissez les pas avec --pas")
+                   .arg(n1)
                    .arg(NUM_IMAGE_MAX));
         return SortieLigneCommande;
     }
+    const int nbPasLot = n1 - n0 + 1;
 
     // The directories once the scenario is known good: a refused run leaves nothing behind.
     struct Vue {
@@ -385,7 +404,6 @@ int executeLot(const OptionsLot &options)
             fenetre.vueEnregistreeCiel.visible = [] { return true; };
             fenetre.vueEnregistreeCiel.capture = [ciel] { return ciel->imageVue(); };
             fenetre.repCiel = v.rep;
-            fenetre.numImageCiel = 1;
         } else {
             QString raison;
             if (!renduTerre.ouvre(tailleTerre.width(), tailleTerre.height(), &raison)) {
@@ -400,7 +418,6 @@ int executeLot(const OptionsLot &options)
                 return renduTerre.image(*terre);
             };
             fenetre.repTerre = v.rep;
-            fenetre.numImageTerre = 1;
         }
     }
     // JPEG encoding on every core; the GUI thread paints meanwhile.
@@ -432,13 +449,26 @@ int executeLot(const OptionsLot &options)
                   .arg(terminal && !fin ? QString() : QStringLiteral("\n")));
     };
 
+    // A slice aligned on sunrise or sunset takes its shift from the first step processed in
+    // it: a whole run enters the first slice it renders at that slice's first step, so does
+    // any part of it.
+    if (fenetre.scenar != 0) {
+        const int premier = premierPasDeTranche(fenetre, n0);
+        if (premier < n0)
+            fenetre.majSceneSlot(premier);
+    }
     int faits = 0;
     for (int n = n0; n <= n1; ++n) {
         QCoreApplication::processEvents();
         if (interrompu)
             break;
         fenetre.majSceneSlot(n);
-        if (fenetre.capturePas(mode) == Caelora::CaptureEchec)
+        // each image numbered by its step; one view at a time, the Earth's first, so that the
+        // recording's last number does not leave out the sky's image
+        fenetre.numImageCiel = fenetre.numImageTerre = n;
+        if ((mode & 2) && fenetre.capturePas(2) == Caelora::CaptureEchec)
+            break;
+        if ((mode & 1) && fenetre.capturePas(1) == Caelora::CaptureEchec)
             break;
         ++faits;
         progres(faits, false);
@@ -481,7 +511,9 @@ int executeLot(const OptionsLot &options)
                       .arg(terminal ? QString() : QStringLiteral("\n")));
         };
         suivi.brancheArret = [&](const std::function<void()> &arrete) { arreteEncodeur = arrete; };
-        const ResultatEncodage r = executeEncodeur(v.rep, v.nomVideo, suivi);
+        // from the first step rendered, its images only: other parts of the run may share the
+        // directory
+        const ResultatEncodage r = executeEncodeur(v.rep, v.nomVideo, suivi, n0, nbImages);
         arreteEncodeur = nullptr;
         if (terminal)
             ecris(QStringLiteral("\r\033[K"));
