@@ -200,10 +200,10 @@ void planetElements(PlaneteHelio *rec, double T, int k)
 // entry 2 the Sun) and magnitudes at every new date or precision, with the mean obliquity of
 // d. With the mean elements the geocentric positions are geometric. With VSOP87 each planet
 // is taken where the light seen at its grid instant left it (Meeus ch. 33: the light time
-// from the geometric distance of that instant, the Earth's place there from its mean
-// elements, which one more iteration or the exact Earth would move by less than 0.001"; the
-// Sun stays at the origin), then all, the Sun included, get the annual aberration the stars
-// get at precision p, from the Sun brought up to date (aberrationDeDate).
+// from its geometric distance to the Earth's record, which one more iteration, or the Earth
+// taken at the planet's own instant, would move by less than 0.001"; the Sun stays at the
+// origin), then all, the Sun included, get the annual aberration the stars get at precision
+// p, from the Sun brought up to date (aberrationDeDate).
 void computePlanets(double d, double p)
 {
     if (d == planetsT && p == planetsP)
@@ -233,13 +233,13 @@ void computePlanets(double d, double p)
         computeSun(d, p);  // the Sun that gives the aberration
         majObliquite(d / JOURS_PAR_SIECLE_JULIEN, p);
         avecAberration = aberrationDeDate(p, &aberration);
+        // the light time from the planet's record and the Earth's: again whenever either of
+        // them is computed again, so that it depends on their two grid instants only
         for (int k = 0; k < NB_PLANETES; ++k) {
-            if (!recalcule[k] || k == PLANETE_TERRE)
+            if (k == PLANETE_TERRE || !(recalcule[k] || recalcule[PLANETE_TERRE]))
                 continue;
             const PlaneteHelio &h = planetHelio[k];
-            PlaneteHelio terreAlors;
-            planetElements(&terreAlors, planetT[k] / JOURS_PAR_SIECLE_JULIEN, PLANETE_TERRE);
-            const Vec3 geometrique{h.x - terreAlors.x, h.y - terreAlors.y, h.z - terreAlors.z};
+            const Vec3 geometrique{h.x - terre.x, h.y - terre.y, h.z - terre.z};
             planetEmise[k] =
                 planeteVsop87Emise(planetT[k], v3_norm(&geometrique) * TEMPS_LUMIERE_UA_J, k);
         }
