@@ -40,6 +40,15 @@ double precP = JAMAIS_CALCULE;
 // the instant asked is then taken as it is.
 constexpr double PAS_GRILLE_MAX = 4.0e15;
 
+// floor(x + 0.5), the nearest grid index, for |x| < PAS_GRILLE_MAX, without a call to the C
+// library (the stars' loop takes one per star).
+inline double indiceProche(double x)
+{
+    const double y = x + 0.5;
+    const double t = double(static_cast<long long>(y));
+    return t > y ? t - 1.0 : t;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- grid of the caches
@@ -51,10 +60,10 @@ double instantGrille(double t, double vitesse, double p)
         return t;  // p = 0: the exact instant
     if (std::isinf(pas))
         return 0.0;  // nothing moves: one instant for all
-    const double n = std::floor(t / pas + 0.5);
-    if (!(std::fabs(n) < PAS_GRILLE_MAX))
+    const double x = t / pas;
+    if (!(std::fabs(x) < PAS_GRILLE_MAX))
         return t;
-    return n * pas;
+    return indiceProche(x) * pas;
 }
 
 // ---------------------------------------------------------------- state
@@ -311,8 +320,8 @@ void Etoile::aberrate(bool withE)
 // taken at its own grid instant (instantGrille) and runs when that instant, or the
 // precision, is not the one of its last run:
 // 1. Precession step, at the grid instant Tp of the precession (0.0244 rad per century):
-//    proper motion of each star to the grid instant of Tp at its own rate pmTotal, then the
-//    mean place of date.
+//    proper motion of each star to the instant nearest to Tp of its own grid (rate pmTotal),
+//    then the mean place of date.
 // 2. Aberration step, when p < kappa, at the grid instant of the aberration (kappa per
 //    year), also after every precession step: every star's uDate becomes its mean place plus
 //    the aberration of the Sun of that instant (aberrationALaDate, no shared state read).
@@ -338,13 +347,19 @@ void updateStars(double d, double p)
     if (aberration)
         aberrationALaDate(ya * JOURS_PAR_AN_JULIEN, p, &a);
 
+    // Each star on its own grid, the instants n p / pmTotal (instantGrille's, its index found
+    // by a product: a division per star would double the cost of the loop).
     const double yp = Tp * 100.0;
+    const double parP = p > 0.0 ? 1.0 / p : 0.0;
     for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
         Etoile &e = tableEtoiles[hr];
         if (!e.valid)
             continue;
         if (precession) {
-            const double ye = instantGrille(yp, e.pmTotal, p);
+            double ye = yp;  // p = 0, or a step too fine to count: the instant itself
+            const double x = yp * e.pmTotal * parP;
+            if (p > 0.0 && std::fabs(x) < PAS_GRILLE_MAX)
+                ye = e.pmTotal > 0.0 ? indiceProche(x) * (p / e.pmTotal) : 0.0;
             if (ye != e.epoch)
                 e.moveToEpoch(ye);
             m3_mulv(&e.uMoyen, &precMat, &e.uEpoch);
