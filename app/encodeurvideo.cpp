@@ -56,19 +56,25 @@ private:
 
 } // namespace
 
-QStringList argumentsFfmpeg(const QString &repertoire, const QString &video)
+QStringList argumentsFfmpeg(const QString &repertoire, const QString &video, int premier,
+                            int nombre)
 {
     QString motif = repertoire;
     motif.replace('%', QStringLiteral("%%"));
-    return {QStringLiteral("-f"), QStringLiteral("image2"),
-            QStringLiteral("-i"), motif + QStringLiteral("/img%06d.jpg"),
-            QStringLiteral("-vcodec"), QStringLiteral("mpeg4"),
-            QStringLiteral("-b"), QStringLiteral("3000k"),
-            repertoire + '/' + video};
+    QStringList a = {QStringLiteral("-f"), QStringLiteral("image2")};
+    if (premier >= 0)
+        a += {QStringLiteral("-start_number"), QString::number(premier)};
+    a += {QStringLiteral("-i"), motif + QStringLiteral("/img%06d.jpg"),
+          QStringLiteral("-vcodec"), QStringLiteral("mpeg4"),
+          QStringLiteral("-b"), QStringLiteral("3000k")};
+    if (nombre >= 0)
+        a += {QStringLiteral("-frames:v"), QString::number(nombre)};
+    a += repertoire + '/' + video;
+    return a;
 }
 
 ResultatEncodage executeEncodeur(const QString &repertoire, const QString &video,
-                                 const SuiviEncodage &suivi)
+                                 const SuiviEncodage &suivi, int premier, int nombre)
 {
     // Before the stated arguments: no banner, no question on standard input (an existing
     // video is replaced, as the images are), progress reports on standard output.
@@ -76,7 +82,7 @@ ResultatEncodage executeEncodeur(const QString &repertoire, const QString &video
                              QStringLiteral("-y"), QStringLiteral("-nostats"),
                              QStringLiteral("-progress"), QStringLiteral("pipe:1"),
                              QStringLiteral("-stats_period"), QStringLiteral("0.2")};
-    arguments += argumentsFfmpeg(repertoire, video);
+    arguments += argumentsFfmpeg(repertoire, video, premier, nombre);
 
     QProcess encodeur;
     encodeur.setProgram(QStringLiteral("ffmpeg"));

@@ -12,8 +12,12 @@ class QWidget;
 
 // Arguments of the encoder, given to it as a list (no shell ever reads them): the image
 // sequence "img%06d.jpg" of `repertoire` into `repertoire`/`video`. A '%' of the directory
-// is doubled so that only the number pattern is one to the encoder.
-QStringList argumentsFfmpeg(const QString &repertoire, const QString &video);
+// is doubled so that only the number pattern is one to the encoder. `premier` >= 0: the
+// sequence starts at that number ("-start_number"; otherwise the encoder looks for its
+// start among 0 to 4, where a recording starts at 1); `nombre` >= 0: that many images at
+// most ("-frames:v"; otherwise up to the first missing number).
+QStringList argumentsFfmpeg(const QString &repertoire, const QString &video, int premier = -1,
+                            int nombre = -1);
 
 struct ResultatEncodage {
     enum Etat { Reussi, Echoue, Annule };
@@ -33,9 +37,10 @@ struct SuiviEncodage {
 };
 
 // Runs ffmpeg on the images of `repertoire` into `video` within a local event loop and returns
-// when it ends. A stop removes the unfinished video (Annule); the images stay.
+// when it ends; `premier` and `nombre` as for argumentsFfmpeg. A stop removes the unfinished
+// video (Annule); the images stay.
 ResultatEncodage executeEncodeur(const QString &repertoire, const QString &video,
-                                 const SuiviEncodage &suivi);
+                                 const SuiviEncodage &suivi, int premier = -1, int nombre = -1);
 
 // Runs ffmpeg on the `nbImages` images of `repertoire` into `video`, behind a modal progress
 // dialog (parent `parent`). Cancel stops the encoder and removes its unfinished video; the

@@ -6,6 +6,7 @@
 #include "app/encodeurvideo.h"
 #include "sim/scenario.h"
 #include "sim/simulation.h"
+#include "astro/vecmat.h"
 #include "gl/rendueglhorsecran.h"
 #include "gl/terreglwidget.h"
 #include "sky/starswidget.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -33,8 +35,8 @@
 
 namespace {
 
-// Largest image number: six digits in the file names.
-constexpr int NUM_IMAGE_MAX = 199999;
+// Largest image number, that is largest step: six digits in the file names.
+constexpr int NUM_IMAGE_MAX = 999999;
 // Largest side of a view, pixels.
 constexpr int COTE_MAX = 8192;
 constexpr int COTE_MIN = 16;
@@ -46,7 +48,9 @@ const char *const TEXTE_AIDE_LOT =
     "Utilisation : caelora [options]\n"
     "Sans option, le simulateur démarre avec ses fenêtres.\n"
     "Avec --scenario, il rend le scénario sans fenêtre, pas par pas, aussi vite que possible,\n"
-    "écrit les images numérotées des vues choisies (img000001.jpg, …) et s'arrête.\n"
+    "écrit les images des vues choisies, numérotées par pas (img000000.jpg pour le pas 0, …),\n"
+    "et s'arrête. Une image ne dépend que du scénario et de son pas : des parties rendues à\n"
+    "part (--pas) dans un même répertoire forment la suite d'un rendu d'un seul tenant.\n"
     "\n"
     "Options :\n"
     "  --scenario FICHIER  scénario à rendre\n"
@@ -56,7 +60,8 @@ const char *const TEXTE_AIDE_LOT =
     "                      720x720 pour la Terre)\n"
     "  --pas N0:N1         premier et dernier pas de l'horaire à rendre, inclus\n"
     "                      (par défaut tous les pas)\n"
-    "  --video             assemble chaque suite d'images avec ffmpeg (stars.mp4, terre.mp4)\n"
+    "  --video             assemble les images rendues de chaque vue avec ffmpeg (stars.mp4,\n"
+    "                      terre.mp4)\n"
     "  -h, --help          affiche cette aide\n"
     "  -v, --version       affiche la version\n"
     "Chaque option se donne une seule fois ; --ciel et --terre désignent deux répertoires\n"
@@ -171,6 +176,20 @@ QString repertoireCanonique(const QString &rep)
     return QDir::cleanPath(reste.join(QLatin1Char('/')));
 }
 
+// First step of the slice of step n of the schedule, found as Simulation::majScene finds a
+// step's slice.
+int premierPasDeTranche(const Simulation &f, int n)
+{
+    auto tranche = [&f](int m) { return tronqueInt(m * f.dureePas / f.creneau); };
+    const int k = tranche(n);
+    int m = std::clamp(int(std::ceil(k * f.creneau / f.dureePas)), 0, n);
+    while (m > 0 && tranche(m - 1) == k)
+        --m;
+    while (m < n && tranche(m) != k)
+        ++m;
+    return m;
+}
+
 QString duree(double secondes)
 {
     const qint64 s = qint64(secondes + 0.5);
@@ -255,8 +274,8 @@ int analyseArgumentsLot(const QStringList &arguments, OptionsLot *options)
         erreur(QStringLiteral("aucune vue à rendre : indiquez --ciel RÉP, --terre RÉP ou les deux"));
         return SortieLigneCommande;
     }
-    // both sequences are named img000001.jpg upward: in one directory the Earth's would
-    // overwrite the sky's
+    // both sequences are numbered by step: in one directory the Earth's would overwrite the
+    // sky's
     if (!o.repCiel.isEmpty() && !o.repTerre.isEmpty()
         && repertoireCanonique(o.repCiel) == repertoireCanonique(o.repTerre)) {
         erreur(QStringLiteral("--ciel et --terre désignent le même répertoire (%1) : les images de "
@@ -361,14 +380,14 @@ int executeLot(const OptionsLot &options)
                    .arg(dernierPas));
         return SortieLigneCommande;
     }
-    const int nbPasLot = n1 - n0 + 1;
-    if (nbPasLot > NUM_IMAGE_MAX) {
-        erreur(QStringLiteral("trop de pas (%1) : au plus %2 images par vue, choisissez-en une "
-                              "partie avec --pas")
-                   .arg(nbPasLot)
+    if (n1 > NUM_IMAGE_MAX) {
+        erreur(QStringLiteral("pas trop grand (%1) : les images sont numérotées par pas sur six "
+                              "chiffres, au plus jusqu'au pas %2 ; choisissez les pas avec --pas")
+                   .arg(n1)
                    .arg(NUM_IMAGE_MAX));
         return SortieLigneCommande;
     }
+    const int nbPasLot = n1 - n0 + 1;
 
     // The directories once the scenario is known good: a refused run leaves nothing behind.
     struct Vue {
@@ -404,7 +423,6 @@ int executeLot(const OptionsLot &options)
             enregistreur.vueEnregistreeCiel.visible = [] { return true; };
             enregistreur.vueEnregistreeCiel.capture = [&ciel] { return ciel.imageVue(); };
             enregistreur.repCiel = v.rep;
-            enregistreur.numImageCiel = 1;
         } else {
             QString raison;
             if (!renduTerre.ouvre(tailleTerre.width(), tailleTerre.height(), &raison)) {
@@ -418,7 +436,6 @@ int executeLot(const OptionsLot &options)
                 return renduTerre.image(terre);
             };
             enregistreur.repTerre = v.rep;
-            enregistreur.numImageTerre = 1;
         }
     }
     // JPEG encoding on every core; the GUI thread paints meanwhile.
@@ -450,13 +467,26 @@ int executeLot(const OptionsLot &options)
                   .arg(terminal && !fin ? QString() : QStringLiteral("\n")));
     };
 
+    // A slice aligned on sunrise or sunset takes its shift from the first step processed in
+    // it: a whole run enters the first slice it renders at that slice's first step, so does
+    // any part of it.
+    if (sim.scenar != 0) {
+        const int premier = premierPasDeTranche(sim, n0);
+        if (premier < n0)
+            sim.majScene(premier);
+    }
     int faits = 0;
     for (int n = n0; n <= n1; ++n) {
         QCoreApplication::processEvents();
         if (interrompu)
             break;
         sim.majScene(n);
-        if (enregistreur.capturePas(mode) == Enregistreur::CaptureEchec)
+        // each image numbered by its step; one view at a time, the Earth's first, so that the
+        // recording's last number does not leave out the sky's image
+        enregistreur.numImageCiel = enregistreur.numImageTerre = n;
+        if ((mode & 2) && enregistreur.capturePas(2) == Enregistreur::CaptureEchec)
+            break;
+        if ((mode & 1) && enregistreur.capturePas(1) == Enregistreur::CaptureEchec)
             break;
         ++faits;
         progres(faits, false);
@@ -499,7 +529,9 @@ int executeLot(const OptionsLot &options)
                       .arg(terminal ? QString() : QStringLiteral("\n")));
         };
         suivi.brancheArret = [&](const std::function<void()> &arrete) { arreteEncodeur = arrete; };
-        const ResultatEncodage r = executeEncodeur(v.rep, v.nomVideo, suivi);
+        // from the first step rendered, its images only: other parts of the run may share the
+        // directory
+        const ResultatEncodage r = executeEncodeur(v.rep, v.nomVideo, suivi, n0, nbImages);
         arreteEncodeur = nullptr;
         if (terminal)
             ecris(QStringLiteral("\r\033[K"));

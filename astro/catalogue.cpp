@@ -377,39 +377,52 @@ void Etoile::aberrate(bool withE)
     uDate = aberre(uMoyen, vecteurAberration(withE));
 }
 
-// Places of date of the stars at d = TT days from J2000.0, precision p (rad).
-// 1. Precession step, when the precession since the last one reaches p: proper motion of
-//    each star whose own motion since its epoch reaches p, then the mean place of date.
-// 2. Aberration step, when p < kappa and either a precession step just ran or the
-//    aberration has changed by p since the last one (kappa per year): the Sun is brought
-//    up to date and every star's uDate becomes its mean place plus the aberration.
+// Places of date of the stars at d = TT days from J2000.0, precision p (rad). Each step is
+// taken at its own grid instant (instantGrille) and runs when that instant, or the
+// precision, is not the one of its last run:
+// 1. Precession step, at the grid instant Tp of the precession (0.0244 rad per century):
+//    proper motion of each star to the instant nearest to Tp of its own grid (rate pmTotal),
+//    then the mean place of date.
+// 2. Aberration step, when p < kappa, at the grid instant of the aberration (kappa per
+//    year), also after every precession step: every star's uDate becomes its mean place plus
+//    the aberration of the Sun of that instant (aberrationALaDate, no shared state read).
 // The mean place is kept apart (uMoyen), so the aberration always starts from it, and the
 // place handed to the views never loses its aberration at a precession step.
 void updateStars(double d, double p)
 {
     const double y = d / JOURS_PAR_AN_JULIEN;
-    const double T = y / 100.0;
-    const bool precession = std::fabs(T - precT) * VITESSE_PRECESSION_RAD_PAR_SIECLE >= p;
-    const bool aberration = p < KAPPA_ABERRATION
-                            && (precession || p <= std::fabs(y - aberYears) * VITESSE_ABERRATION_RAD_PAR_AN);
+    const double Tp = instantGrille(y / 100.0, VITESSE_PRECESSION_RAD_PAR_SIECLE, p);
+    const bool precession = Tp != precT || p != precP;
+    const bool avecAberration = p < KAPPA_ABERRATION;
+    const double ya = avecAberration ? instantGrille(y, VITESSE_ABERRATION_RAD_PAR_AN, p)
+                                     : JAMAIS_CALCULE;
+    const bool aberration = avecAberration && (precession || ya != aberYears);
     if (!precession && !aberration)
         return;
 
-    if (precession)
-        computePrecession(0.0, T);
-    Vec3 a{0.0, 0.0, 0.0};
-    if (aberration) {
-        computeSun(d, p);
-        aberrationDeDate(p, &a);
+    if (precession) {
+        computePrecession(0.0, Tp);
+        precP = p;
     }
+    Vec3 a{0.0, 0.0, 0.0};
+    if (aberration)
+        aberrationALaDate(ya * JOURS_PAR_AN_JULIEN, p, &a);
 
+    // Each star on its own grid, the instants n p / pmTotal (instantGrille's, its index found
+    // by a product: a division per star would double the cost of the loop).
+    const double yp = Tp * 100.0;
+    const double parP = p > 0.0 ? 1.0 / p : 0.0;
     for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
         Etoile &e = tableEtoiles[hr];
         if (!e.valid)
             continue;
         if (precession) {
-            if (e.pmTotal * std::fabs(y - e.epoch) >= p)
-                e.moveToEpoch(y);
+            double ye = yp;  // p = 0, or a step too fine to count: the instant itself
+            const double x = yp * e.pmTotal * parP;
+            if (p > 0.0 && std::fabs(x) < PAS_GRILLE_MAX)
+                ye = e.pmTotal > 0.0 ? indiceProche(x) * (p / e.pmTotal) : 0.0;
+            if (ye != e.epoch)
+                e.moveToEpoch(ye);
             m3_mulv(&e.uMoyen, &precMat, &e.uEpoch);
         }
         if (aberration)
@@ -417,6 +430,5 @@ void updateStars(double d, double p)
         else
             e.uDate = e.uMoyen;
     }
-    if (aberration)
-        aberYears = y;
+    aberYears = ya;
 }

@@ -104,6 +104,7 @@ extern double aberYears;   // Julian years from J2000.0 of the last aberration s
 
 // Moves every valid catalogue star to its place of date, d = TT days from J2000.0, for
 // precision p (rad): proper motion and precession (mean place of date), and annual
-// aberration when p < KAPPA_ABERRATION (brings the Sun up to date). Each step runs only
-// when its result has moved by p since the last one. See catalogue.cpp.
+// aberration when p < KAPPA_ABERRATION, each taken at its own grid instant (instantGrille),
+// so that the places depend on d and p alone. Reads and writes no other state than the
+// stars, precMat, precT, precP and aberYears. See catalogue.cpp.
 void updateStars(double d, double p);

@@ -34,11 +34,10 @@ constexpr CoordonneesLibnova LIBNOVA[NB_PLANETES] = {
 constexpr double PAS_GRILLE_J[NB_PLANETES] = {0.125, 0.25, 0.25, 0.5, 4.0, 8.0, 4.0, 4.0};
 
 // Up to four grid instants (indice, in grid steps; JAMAIS_CALCULE for an empty slot) with the
-// heliocentric positions there, J2000 ecliptic, AU; and the grid step of the last date asked.
+// heliocentric positions there, J2000 ecliptic, AU.
 struct Grille {
     double indice[4] = {JAMAIS_CALCULE, JAMAIS_CALCULE, JAMAIS_CALCULE, JAMAIS_CALCULE};
     Vec3 p[4];
-    double dernier = JAMAIS_CALCULE;
     // The last date evaluated in full and its position: away from the grid the Sun and the
     // planets ask for the Earth at the same date, one after the other.
     double dExacte = JAMAIS_CALCULE;
@@ -153,36 +152,21 @@ void planeteVsop87Exacte(PlaneteHelio *rec, double d, int k)
 }
 
 // Cubic Lagrange interpolation on the grid instants j - 1, j, j + 1, j + 2 around d, with
-// j = floor(d / step). A call evaluates the series twice at most: a date moving forward or
-// backward by less than a grid step finds at most one grid instant missing and evaluates it;
-// otherwise the series is evaluated at d itself and, when the previous date asked was near
-// (the clock runs here again after a jump), one missing grid instant is added, so that the
-// grid is whole after a few calls.
+// j = floor(d / step), whatever the dates asked before: the position of a date depends on
+// that date alone. A date moving forward or backward by less than a grid step finds at most
+// one grid instant missing and evaluates the series there; after a jump the four are
+// evaluated.
 void planeteVsop87(PlaneteHelio *rec, double d, int k)
 {
     const double h = PAS_GRILLE_J[k];
     const double j = std::floor(d / h);
     Grille &g = grilles[k];
-    const bool proche = std::fabs(j - g.dernier) <= 1.0;
-    g.dernier = j;
     int place[4];
-    int manquants = 0, premierManquant = -1;
     for (int i = 0; i < 4; ++i) {
-        place[i] = g.cherche(j - 1.0 + i);
-        if (place[i] < 0 && manquants++ == 0)
-            premierManquant = i;
-    }
-    if (manquants > 1) {
-        planeteVsop87Exacte(rec, d, k);
-        if (proche) {
-            const double n = j - 1.0 + premierManquant;
-            g.ajoute(n, positionJ2000(n * h, k), j);
-        }
-        return;
-    }
-    if (manquants == 1) {
-        const double n = j - 1.0 + premierManquant;
-        place[premierManquant] = g.ajoute(n, positionJ2000(n * h, k), j);
+        const double n = j - 1.0 + i;
+        place[i] = g.cherche(n);
+        if (place[i] < 0)
+            place[i] = g.ajoute(n, positionJ2000(n * h, k), j);
     }
     const double s = d / h - j;  // in [0, 1)
     remplit(rec, interpole(g, place, s), d);

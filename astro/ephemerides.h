@@ -32,8 +32,8 @@ extern ModeleEphemerides modeleEphemerides;
 // Heliocentric position of planet k (0 to 7) at d TT days from J2000.0 from VSOP87, in the
 // mean ecliptic and equinox of date (FK5), the record planetElements fills. Interpolated
 // (cubic, within 0.001") between exact evaluations on a fixed grid of instants that is
-// cached per planet, so that successive close dates cost little; a date far from the
-// previous one is evaluated exactly (see ephemerides.cpp).
+// cached per planet, so that successive close dates cost little; the same date gives the
+// same position whatever was asked before (see ephemerides.cpp).
 void planeteVsop87(PlaneteHelio *rec, double d, int k);
 
 // The same without interpolation: one full evaluation of the series at d.

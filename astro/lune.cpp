@@ -30,6 +30,9 @@ double facteurE(int m, double E)
     return a == 1 ? E : (a == 2 ? E * E : 1.0);
 }
 
+// Precision of the last position (with moonT, the key of the Moon's cache).
+double moonP = JAMAIS_CALCULE;
+
 }  // namespace
 
 double moonT = JAMAIS_CALCULE;
@@ -47,16 +50,19 @@ double moonLimbAngle = 0.0;
 double moonOrientT = JAMAIS_CALCULE;
 Mat3 moonOrient = {{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}};
 
-// Geocentric Moon, Meeus, Astronomical Algorithms, ch. 47 (tables 47.A and 47.B).
-// d: TT days from J2000.0; p: precision, rad. The light time (1.2833 s) is removed.
-// Writes moonLon, moonLat (mean ecliptic and equinox of date, rad), moonDist (m),
-// moonEcl, moonDir and moonPos (equatorial frame of date, mean obliquity, no nutation).
+// Geocentric Moon, Meeus, Astronomical Algorithms, ch. 47 (tables 47.A and 47.B), at the
+// grid instant of d (TT days from J2000.0) for precision p (rad). The light time (1.2833 s)
+// is removed. Writes moonLon, moonLat (mean ecliptic and equinox of date, rad), moonDist
+// (m), moonEcl, moonDir and moonPos (equatorial frame of date, mean obliquity of the
+// instant, no nutation).
 void computeMoon(double d, double p)
 {
-    if (std::fabs(d - moonT) * LUNE_VITESSE_RAD_J < p)
+    const double t = instantGrille(d, LUNE_VITESSE_RAD_J, p);
+    if (t == moonT && p == moonP)
         return;
-    moonT = d;
-    const double T = (d - LUNE_TEMPS_LUMIERE_J) / JOURS_PAR_SIECLE_JULIEN;
+    moonT = t;
+    moonP = p;
+    const double T = (t - LUNE_TEMPS_LUMIERE_J) / JOURS_PAR_SIECLE_JULIEN;
 
     const double Lp = argumentDeg(218.3164477, 481267.88123421, -0.0015786, 1.0 / 538841.0,
                                   -1.0 / 65194000.0, T);
@@ -95,9 +101,8 @@ void computeMoon(double d, double p)
     moonLat = deg2rad(sb * MICRO_DEGRE);
     moonDist = LUNE_DISTANCE_MOYENNE_M + sr;
 
-    // The ecliptic of date: the obliquity follows when it has drifted by the precision.
-    if (p <= std::fabs(epsT - T) * VITESSE_OBLIQUITE_RAD_PAR_SIECLE)
-        computeObliquity(T);
+    // The ecliptic of date: the obliquity of the instant.
+    majObliquite(T, p);
     const double cb = std::cos(moonLat);
     moonEcl = Vec3{cb * std::cos(moonLon), cb * std::sin(moonLon), std::sin(moonLat)};
     m3_mulv(&moonDir, &eclToEq, &moonEcl);
@@ -156,15 +161,16 @@ void updateMoonFrame()
 }
 
 // Rotation of the Moon's body, IAU/WGCCRE model of the Moon (pole alpha0, delta0 and
-// prime meridian W in the J2000 equatorial frame). d: TT days from J2000.0; p: precision,
-// rad. Writes moonOrient: body vector (x to the prime meridian, z to the north pole) to
-// J2000 vector.
+// prime meridian W in the J2000 equatorial frame), at the grid instant of d (TT days from
+// J2000.0) for precision p (rad). Writes moonOrient: body vector (x to the prime meridian,
+// z to the north pole) to J2000 vector.
 void computeMoonOrientation(double d, double p)
 {
-    if (std::fabs(d - moonOrientT) * LUNE_VITESSE_RAD_J < p)
+    const double t = instantGrille(d, LUNE_VITESSE_RAD_J, p);
+    if (t == moonOrientT)
         return;
-    moonOrientT = d;
-    const double e = d - LUNE_TEMPS_LUMIERE_J;
+    moonOrientT = t;
+    const double e = t - LUNE_TEMPS_LUMIERE_J;
     const double T = e / JOURS_PAR_SIECLE_JULIEN;
 
     auto argument = [e](double c0, double c1) { return deg2rad(c0 + c1 * e); };

@@ -21,13 +21,16 @@ extern double moonLimbAngle;   // orientation of the lit side around the line of
 extern double moonOrientT;     // TT days of the last orientation (-1e20: never)
 extern Mat3 moonOrient;        // Moon body frame to the J2000 equatorial frame
 
-// Updates the Moon's position for d = TT days from J2000.0 when it has moved by at least
-// p radians (mean motion 0.23 rad/day) since the last computation.
+// Updates the Moon's position for d = TT days from J2000.0 and precision p (rad): the Moon
+// of the grid instant of d (reperes.h, instantGrille, at its mean motion 0.23 rad/day);
+// moonT holds the grid instant. Does nothing when the grid instant and the precision are
+// those of the last computation.
 void computeMoon(double d, double p);
 
 // Rebuilds moonBasis, moonSkyAxes and the phase angles from the current Sun, Moon,
 // Earth-rotation and observer state. Cheap: called after every computeMoon.
 void updateMoonFrame();
 
-// Updates moonOrient for d = TT days from J2000.0 when due (same rule as computeMoon).
+// Updates moonOrient for d = TT days from J2000.0 (the same grid as computeMoon); does
+// nothing when moonOrientT already holds the grid instant.
 void computeMoonOrientation(double d, double p);

@@ -84,7 +84,8 @@ constexpr PolynomesPlanete ELEMENTS_DATE[NB_PLANETES] = {
      {48.120276, 1.4262957, 0.00038434, 0.00000002}},
 };
 
-// Orbital periods, days: a planet's recompute rate is 2 pi / period, rad per day.
+// Orbital periods, days: a planet's recompute rate is 2 pi / period, rad per day (the
+// Earth's, the Sun's mean motion, the rate of computeSun).
 constexpr double PERIODE_J[NB_PLANETES] = {87.5, 224.7, 365.25, 687.0,
                                            4331.0, 10747.0, 30589.0, 59802.0};
 
@@ -109,6 +110,9 @@ double evalue(const Polynome &c, double T)
 {
     return c.c0 + T * (c.c1 + T * (c.c2 + T * c.c3));
 }
+
+// Precision of the last call that did any work (with planetsT, the key of the call).
+double planetsP = JAMAIS_CALCULE;
 
 }  // namespace
 
@@ -201,30 +205,35 @@ void planetElements(PlaneteHelio *rec, double T, int k)
     rec->r = r;
 }
 
-// Planets at d = TT days from J2000.0 with precision p (rad): heliocentric records when
-// due (mean elements or VSOP87, as astro/ephemerides.h selects), then geocentric positions
-// (equatorial frame of date, m; entry 2 the Sun) and magnitudes at every new date.
-// With the mean elements the geocentric positions are geometric. With VSOP87 each planet
-// is taken where the light seen at d left it (Meeus ch. 33: the light time from the
-// geometric distance, which one more iteration would move by less than 0.001"; the Sun
-// stays at the origin), then all, the Sun included, get the annual aberration the stars
-// get at precision p, from the Sun brought up to date (aberrationDeDate).
+// Planets at d = TT days from J2000.0 with precision p (rad): the heliocentric record of each
+// planet at its own grid instant (instantGrille at its mean motion; mean elements or VSOP87,
+// as astro/ephemerides.h selects), then geocentric positions (equatorial frame of date, m;
+// entry 2 the Sun) and magnitudes at every new date or precision, with the mean obliquity of
+// d. With the mean elements the geocentric positions are geometric. With VSOP87 each planet
+// is taken where the light seen at its grid instant left it (Meeus ch. 33: the light time
+// from its geometric distance to the Earth's record, which one more iteration, or the Earth
+// taken at the planet's own instant, would move by less than 0.001"; the Sun stays at the
+// origin), then all, the Sun included, get the annual aberration the stars get at precision
+// p, from the Sun brought up to date (aberrationDeDate).
 void computePlanets(double d, double p)
 {
-    if (d == planetsT)
+    if (d == planetsT && p == planetsP)
         return;
     planetsT = d;
-    const double T = d / JOURS_PAR_SIECLE_JULIEN;
+    planetsP = p;
     const bool vsop87 = modeleEphemerides == ModeleEphemerides::Vsop87;
     bool recalcule[NB_PLANETES] = {};
     for (int k = 0; k < NB_PLANETES; ++k) {
-        if (std::fabs(d - planetT[k]) * (DEUX_PI / PERIODE_J[k]) >= p) {
-            planetT[k] = d;
+        const double vitesse =
+            k == PLANETE_TERRE ? VITESSE_SOLEIL_RAD_PAR_JOUR : DEUX_PI / PERIODE_J[k];
+        const double t = instantGrille(d, vitesse, p);
+        if (t != planetT[k]) {
+            planetT[k] = t;
             recalcule[k] = true;
             if (vsop87)
-                planeteVsop87(&planetHelio[k], d, k);
+                planeteVsop87(&planetHelio[k], t, k);
             else
-                planetElements(&planetHelio[k], T, k);
+                planetElements(&planetHelio[k], t / JOURS_PAR_SIECLE_JULIEN, k);
         }
     }
 
@@ -232,15 +241,21 @@ void computePlanets(double d, double p)
     Vec3 aberration;
     bool avecAberration = false;
     if (vsop87) {
-        computeSun(d, p);  // the obliquity of date, and the Sun that gives the aberration
+        computeSun(d, p);  // the Sun that gives the aberration
+        majObliquite(d / JOURS_PAR_SIECLE_JULIEN, p);
         avecAberration = aberrationDeDate(p, &aberration);
+        // the light time from the planet's record and the Earth's: again whenever either of
+        // them is computed again, so that it depends on their two grid instants only
         for (int k = 0; k < NB_PLANETES; ++k) {
-            if (!recalcule[k] || k == PLANETE_TERRE)
+            if (k == PLANETE_TERRE || !(recalcule[k] || recalcule[PLANETE_TERRE]))
                 continue;
             const PlaneteHelio &h = planetHelio[k];
             const Vec3 geometrique{h.x - terre.x, h.y - terre.y, h.z - terre.z};
-            planetEmise[k] = planeteVsop87Emise(d, v3_norm(&geometrique) * TEMPS_LUMIERE_UA_J, k);
+            planetEmise[k] =
+                planeteVsop87Emise(planetT[k], v3_norm(&geometrique) * TEMPS_LUMIERE_UA_J, k);
         }
+    } else {
+        majObliquite(d / JOURS_PAR_SIECLE_JULIEN, p);
     }
     for (int k = 0; k < NB_PLANETES; ++k) {
         const PlaneteHelio &h = planetHelio[k];

@@ -20,7 +20,7 @@ struct ElementsPlanete {
 
 extern const char *const planetNames[NB_PLANETES];  // "Mercure" ... "Neptune"
 extern double planetsT;                    // TT days of the last call that did any work
-extern double planetT[NB_PLANETES];        // TT days of the last computation of each planet
+extern double planetT[NB_PLANETES];        // TT days (grid instant) of each planet's record
 extern PlaneteHelio planetHelio[NB_PLANETES];
 extern Vec3 planetGeo[NB_PLANETES];        // geocentric, equatorial frame of date (Rc), m;
                                            // [2]: the Sun. Geometric with the mean elements;
@@ -38,10 +38,11 @@ bool initPlanets(int elementsDate, int solution);
 // at any date; selecting the model in use changes nothing.
 void setModeleEphemerides(ModeleEphemerides modele);
 
-// Updates the planet state for d = TT days from J2000.0; each planet is recomputed when it
-// has moved along its orbit by at least p radians, from its mean elements (geometric
-// places) or from VSOP87 (light time and the stars' aberration, astro/ephemerides.h; the
-// Sun brought up to date at d and p).
+// Updates the planet state for d = TT days from J2000.0 and precision p (rad); each planet
+// is taken at its own grid instant of d (reperes.h, instantGrille, at its mean motion along
+// its orbit), from its mean elements (geometric places) or from VSOP87 (light time and the
+// stars' aberration, astro/ephemerides.h; the Sun brought up to date at d and p). Does
+// nothing when d and p are those of the last call.
 void computePlanets(double d, double p);
 
 // Fills rec with the heliocentric position of planet k (0 to 7) at T Julian centuries

@@ -27,7 +27,29 @@ void construitObsFrame()
     m3_tmul(&obsFrame, &nutMat, &m);
 }
 
+// Precisions of the last computations (with earthRotUT, nutT and precT, the keys of these
+// caches): a change of precision moves the grid, so it computes again.
+double earthRotP = JAMAIS_CALCULE;
+double nutP = JAMAIS_CALCULE;
+
 } // namespace
+
+double precP = JAMAIS_CALCULE;
+
+// ---------------------------------------------------------------- grid of the caches
+
+double instantGrille(double t, double vitesse, double p)
+{
+    const double pas = p / vitesse;
+    if (!(pas > 0.0))
+        return t;  // p = 0: the exact instant
+    if (std::isinf(pas))
+        return 0.0;  // nothing moves: one instant for all
+    const double x = t / pas;
+    if (!(std::fabs(x) < PAS_GRILLE_MAX))
+        return t;
+    return indiceProche(x) * pas;
+}
 
 // ---------------------------------------------------------------- state
 
@@ -69,6 +91,13 @@ void computeObliquity(double T)
     cosEps = std::cos(eps);
     m3_rotx(&eclToEq, eps);
     epsT = T;
+}
+
+void majObliquite(double T, double p)
+{
+    const double Tg = instantGrille(T, VITESSE_OBLIQUITE_RAD_PAR_SIECLE, p);
+    if (Tg != epsT)
+        computeObliquity(Tg);
 }
 
 // IAU 1976 precession from epoch T0 to epoch T0 + t (Julian centuries from J2000.0),
@@ -136,25 +165,35 @@ void computeNutation(double T, bool full)
 
 // ---------------------------------------------------------------- Earth and observer
 
-// Earth rotation at d = UT days from J2000.0 for precision p (rad). Greenwich mean sidereal
-// time, IAU 1982 (Aoki et al. 1982; Meeus eq. 12.4) with the rate TERRE_ROTATION_RAD_PAR_JOUR,
-// not reduced to one turn. The obliquity and nutation are refreshed first when due, with T
-// counted in UT. obsFrame adds the equation of the equinoxes to it (see construitObsFrame).
+// Earth rotation at the grid instant of d = UT days from J2000.0 for precision p (rad).
+// Greenwich mean sidereal time, IAU 1982 (Aoki et al. 1982; Meeus eq. 12.4) with the rate
+// TERRE_ROTATION_RAD_PAR_JOUR, not reduced to one turn. The nutation is that of its own grid
+// instant (T counted in UT), with the obliquity of that instant; at a precision that takes
+// no nutation there is none, whatever an earlier finer precision computed. obsFrame adds the
+// equation of the equinoxes to it (see construitObsFrame).
 void updateEarthRotation(double d, double p)
 {
-    if (std::fabs(d - earthRotUT) * VITESSE_ROTATION_RAD_PAR_JOUR < p)
+    const double t = instantGrille(d, VITESSE_ROTATION_RAD_PAR_JOUR, p);
+    if (t == earthRotUT && p == earthRotP)
         return;
-    const double T = d / JOURS_PAR_SIECLE_JULIEN;
-    if (p < PRECISION_NUTATION && p <= std::fabs(nutT - T) * VITESSE_NUTATION_RAD_PAR_SIECLE) {
-        if (p <= std::fabs(epsT - T) * VITESSE_OBLIQUITE_RAD_PAR_SIECLE)
-            computeObliquity(T);
-        computeNutation(T, p < PRECISION_NUTATION_COMPLETE);
+    const double T = t / JOURS_PAR_SIECLE_JULIEN;
+    if (p < PRECISION_NUTATION) {
+        const double Tn = instantGrille(T, VITESSE_NUTATION_RAD_PAR_SIECLE, p);
+        if (Tn != nutT || p != nutP) {
+            majObliquite(Tn, p);
+            computeNutation(Tn, p < PRECISION_NUTATION_COMPLETE);
+            nutP = p;
+        }
+    } else {
+        nutMat = IDENTITE;
+        nutT = JAMAIS_CALCULE;
     }
-    const double theta = TERRE_ROTATION_RAD_PAR_JOUR * d + TSMG_J2000_RAD
+    const double theta = TERRE_ROTATION_RAD_PAR_JOUR * t + TSMG_J2000_RAD
                          + T * T * (6.770708127e-6 - 4.50872966e-10 * T);
     m3_rotz(&earthRot, theta);
     construitObsFrame();
-    earthRotUT = d;
+    earthRotUT = t;
+    earthRotP = p;
 }
 
 bool setObserver(double lon, double lat)

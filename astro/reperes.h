@@ -44,6 +44,30 @@ inline constexpr double PRECISION_ABERRATION_E = 5e-7;
 // "Never computed" time of every cache.
 inline constexpr double JAMAIS_CALCULE = -1e20;
 
+// Fixed grid of the caches. A cached quantity that moves at `vitesse` (rad per unit of t) is
+// computed at the instant nearest to t of the grid of step p / vitesse, the instants
+// n p / vitesse for every integer n: it is never off by more than p / 2, and its value depends
+// on t and p alone, never on the instants asked before (whatever range of steps a run
+// covers, a step gets the same sky). p = 0 gives t itself: every instant computed exactly.
+// A quantity that does not move (vitesse 0) has the single instant 0.
+double instantGrille(double t, double vitesse, double p);
+
+// Beyond this many grid steps from 0 a double no longer holds every instant of the grid:
+// the instant asked is then taken as it is.
+inline constexpr double PAS_GRILLE_MAX = 4.0e15;
+
+// floor(x + 0.5), the nearest grid index, for |x| < PAS_GRILLE_MAX, without a call to the C
+// library (the stars' loop takes one per star).
+inline double indiceProche(double x)
+{
+    const double y = x + 0.5;
+    const double t = double(static_cast<long long>(y));
+    return t > y ? t - 1.0 : t;
+}
+
+// Precision of the last precession step of the stars (with precT, the key of that step).
+extern double precP;
+
 // --- State ---
 extern double epsDeg;      // mean obliquity of the ecliptic of date, degrees
 extern double sinEps;      // sin of the mean obliquity
@@ -76,6 +100,11 @@ double obliquiteMoyenneDeg(double T);
 // Sets epsDeg = obliquiteMoyenneDeg(T), sinEps, cosEps, eclToEq, epsT = T.
 void computeObliquity(double T);
 
+// The mean obliquity for T Julian centuries (TT) at precision p (rad): computeObliquity at
+// the grid instant of T (instantGrille, 0.0002269 rad per century) unless epsT holds it.
+// Every computation that reads the obliquity calls it first with its own instant.
+void majObliquite(double T, double p);
+
 // Precession matrix from epoch T0 to epoch T1 (Julian centuries from J2000.0), IAU 1976
 // angles zeta, z, theta (Lieske et al. 1977; Meeus eq. 21.3): equatorial vector of the mean
 // equator and equinox of T0 -> the same vector of T1. Writes *P, returns P; touches no state.
@@ -89,9 +118,11 @@ void computePrecession(double T0, double T1);
 // order, built with the current sinEps, cosEps) and nutT = T.
 void computeNutation(double T, bool full);
 
-// Earth rotation by the mean sidereal time (IAU 1982 GMST) at d = UT days from J2000.0;
-// refreshes the obliquity and the nutation when due for precision p (rad). Sets earthRot,
-// obsFrame, earthRotUT. Does nothing while |d - earthRotUT| * 2 pi < p.
+// Earth rotation by the mean sidereal time (IAU 1982 GMST) at the grid instant of
+// d = UT days from J2000.0 for precision p (rad, instantGrille at 6.28318 rad per day), with
+// the nutation of its own grid instant when p < PRECISION_NUTATION and none otherwise
+// (nutMat the identity). Sets earthRot, obsFrame, earthRotUT (the grid instant). Does
+// nothing when the grid instant and the precision are those of the last computation.
 void updateEarthRotation(double d, double p);
 
 // Places the observer at geodetic longitude lon (east positive) and latitude lat (rad),

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double SOLEIL_VITESSE_RAD_J = 0.0172;     // rad/day, mean motion of the Sun
 constexpr double LUMIERE_M_PAR_JOUR = 2.592e13;     // m/day, light at 3e8 m/s
 constexpr double SOLEIL_DEMI_GRAND_AXE_M = 149598022981.6324;  // m, 1.000001018 AU
 constexpr double SOLEIL_EXCENTRICITE_J2000 = 0.016708634;
@@ -33,57 +32,93 @@ Vec3 sunDir = {1.0, 0.0, 0.0};
 double sunRa = 0.0;
 double sunDec = 0.0;
 
-// Sun of date at d TT days from J2000.0, precision p (rad), in one of two ways:
-// - mean elements: the geometric Sun of Meeus, Astronomical Algorithms, ch. 25 (low
-//   accuracy), taken at d less the light time from the previous distance, so that the
-//   Earth's motion meanwhile stands for the aberration;
-// - VSOP87: opposite the Earth's heliocentric place at d (with the Sun's small latitude),
-//   sunLon the geometric longitude, and sunDir given the annual aberration the stars get at
-//   precision p (aberrationDeDate).
-// Writes the sun* state (mean equinox of date, no nutation) and may refresh the mean
-// obliquity. The perigee and the eccentricity, used by the aberration, come from the mean
-// elements in both models.
-void computeSun(double d, double p)
-{
-    if (std::fabs(d - sunT) * SOLEIL_VITESSE_RAD_J < p)
-        return;
-    sunT = d;
-    const bool vsop87 = modeleEphemerides == ModeleEphemerides::Vsop87;
-    const double t = vsop87 ? d : d - sunDist / LUMIERE_M_PAR_JOUR;
-    const double T = t / JOURS_PAR_SIECLE_JULIEN;
-    const double T2 = T * T;
+namespace {
 
+// Precision of the last computation (with sunT, the key of the Sun's cache).
+double sunP = JAMAIS_CALCULE;
+
+// Mean elements of the Sun at T Julian centuries (TT), Meeus ch. 25: longitude L0 + K,
+// distance, eccentricity and perigee.
+SoleilDeDate elementsMoyens(double T)
+{
+    const double T2 = T * T;
     const double M = deg2rad(angle_mod(
         357.52911 + 35999.05029 * T - 0.0001537 * T2 - 0.0000033 * T2 * T, 360.0));
     const double L0 = deg2rad(angle_mod(280.46646 + 36000.76983 * T + 0.0003032 * T2, 360.0));
-    sunPerigee = L0 - M;
-
     const double K = deg2rad((1.914602 - 0.004817 * T - 0.000014 * T2) * std::sin(M)
                              + (0.019993 - 0.000101 * T) * std::sin(2.0 * M)
                              + 0.000289 * std::sin(3.0 * M));
     const double e = SOLEIL_EXCENTRICITE_J2000 - 0.000042037 * T - 0.0000001267 * T2;
-    sunEcc = e;
-    double latitude = 0.0;  // of the Sun, rad: zero in the mean elements
-    if (vsop87) {
-        // the Sun seen from the Earth's VSOP87 place, ecliptic of date
-        PlaneteHelio terre;
-        planeteVsop87(&terre, d, PLANETE_TERRE);
-        sunDist = terre.r * UA_M;
-        sunLon = angle_mod(terre.l + PI, DEUX_PI);
-        latitude = -terre.b;
-    } else {
-        sunDist = (1.0 - e * e) * SOLEIL_DEMI_GRAND_AXE_M / (1.0 + e * std::cos(M + K));
-        sunLon = L0 + K;
+    SoleilDeDate s;
+    s.lon = L0 + K;
+    s.lat = 0.0;
+    s.dist = (1.0 - e * e) * SOLEIL_DEMI_GRAND_AXE_M / (1.0 + e * std::cos(M + K));
+    s.excentricite = e;
+    s.perigee = L0 - M;
+    s.T = T;
+    return s;
+}
+
+// The Sun at d TT days, the VSOP87 Earth interpolated (computeSun) or evaluated in full.
+SoleilDeDate soleil(double d, bool interpole)
+{
+    if (modeleEphemerides != ModeleEphemerides::Vsop87) {
+        // light time: that of one AU gives the distance, which gives the light time
+        const double r = elementsMoyens((d - UA_M / LUMIERE_M_PAR_JOUR) / JOURS_PAR_SIECLE_JULIEN).dist;
+        return elementsMoyens((d - r / LUMIERE_M_PAR_JOUR) / JOURS_PAR_SIECLE_JULIEN);
     }
+    // the Sun seen from the Earth's VSOP87 place, ecliptic of date; the perigee and the
+    // eccentricity, used by the aberration, from the mean elements
+    SoleilDeDate s = elementsMoyens(d / JOURS_PAR_SIECLE_JULIEN);
+    PlaneteHelio terre;
+    if (interpole)
+        planeteVsop87(&terre, d, PLANETE_TERRE);
+    else
+        planeteVsop87Exacte(&terre, d, PLANETE_TERRE);
+    s.dist = terre.r * UA_M;
+    s.lon = angle_mod(terre.l + PI, DEUX_PI);
+    s.lat = -terre.b;
+    return s;
+}
+
+}  // namespace
+
+SoleilDeDate soleilDeDate(double d)
+{
+    return soleil(d, false);
+}
+
+// Sun of date at the grid instant of d TT days from J2000.0, precision p (rad), in one of
+// two ways:
+// - mean elements: the geometric Sun of Meeus, Astronomical Algorithms, ch. 25 (low
+//   accuracy), taken at the instant less the light time, so that the Earth's motion
+//   meanwhile stands for the aberration;
+// - VSOP87: opposite the Earth's heliocentric place (with the Sun's small latitude), sunLon
+//   the geometric longitude, and sunDir given the annual aberration the stars get at
+//   precision p (aberrationDeDate).
+// Writes the sun* state (mean equinox of date, no nutation) and the mean obliquity of the
+// instant. The perigee and the eccentricity, used by the aberration, come from the mean
+// elements in both models.
+void computeSun(double d, double p)
+{
+    const double t = instantGrille(d, VITESSE_SOLEIL_RAD_PAR_JOUR, p);
+    if (t == sunT && p == sunP)
+        return;
+    sunT = t;
+    sunP = p;
+    const SoleilDeDate s = soleil(t, true);
+    sunPerigee = s.perigee;
+    sunEcc = s.excentricite;
+    sunDist = s.dist;
+    sunLon = s.lon;
     sinSunLon = std::sin(sunLon);
     cosSunLon = std::cos(sunLon);
 
-    if (p <= std::fabs(epsT - T) * VITESSE_OBLIQUITE_RAD_PAR_SIECLE)
-        computeObliquity(T);
+    majObliquite(s.T, p);
 
-    if (vsop87) {
-        const double cb = std::cos(latitude);
-        const double sb = std::sin(latitude);
+    if (modeleEphemerides == ModeleEphemerides::Vsop87) {
+        const double cb = std::cos(s.lat);
+        const double sb = std::sin(s.lat);
         sunDir = Vec3{cb * cosSunLon, cb * sinSunLon * cosEps - sb * sinEps,
                       cb * sinSunLon * sinEps + sb * cosEps};
         Vec3 a;
@@ -100,18 +135,45 @@ void computeSun(double d, double p)
 // current Sun: kappa (sin S, -cos S, 0) in the ecliptic of date, S the Sun's true longitude;
 // with the eccentricity term, minus e kappa (sin P, -cos P, 0), P = perigee + pi, the
 // longitude of the Earth's perihelion (Meeus eq. 23.2 written as a vector).
-Vec3 vecteurAberration(bool withE)
+namespace {
+
+Vec3 aberration(double sinLon, double cosLon, double perigee, double excentricite,
+                double sinE, double cosE, bool withE)
 {
-    double ax = sinSunLon;
-    double ay = -cosSunLon;
+    double ax = sinLon;
+    double ay = -cosLon;
     if (withE) {
-        const double peri = sunPerigee + PI;
-        ax -= sunEcc * std::sin(peri);
-        ay += sunEcc * std::cos(peri);
+        const double peri = perigee + PI;
+        ax -= excentricite * std::sin(peri);
+        ay += excentricite * std::cos(peri);
     }
     ax *= KAPPA_ABERRATION;
     ay *= KAPPA_ABERRATION;
-    return Vec3{ax, ay * cosEps, ay * sinEps};
+    return Vec3{ax, ay * cosE, ay * sinE};
+}
+
+} // namespace
+
+Vec3 vecteurAberration(bool withE)
+{
+    return aberration(sinSunLon, cosSunLon, sunPerigee, sunEcc, sinEps, cosEps, withE);
+}
+
+Vec3 vecteurAberration(double lonSoleil, double perigee, double excentricite, double eps,
+                       bool withE)
+{
+    return aberration(std::sin(lonSoleil), std::cos(lonSoleil), perigee, excentricite,
+                      std::sin(eps), std::cos(eps), withE);
+}
+
+bool aberrationALaDate(double d, double p, Vec3 *a)
+{
+    if (!(p < KAPPA_ABERRATION))
+        return false;
+    const SoleilDeDate s = soleilDeDate(d);
+    *a = vecteurAberration(s.lon, s.perigee, s.excentricite, deg2rad(obliquiteMoyenneDeg(s.T)),
+                           p < PRECISION_ABERRATION_E);
+    return true;
 }
 
 bool aberrationDeDate(double p, Vec3 *a)

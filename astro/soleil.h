@@ -7,6 +7,10 @@
 // and the views. Angles in radians, lengths in metres.
 #include "astro/vecmat.h"
 
+// Mean motion of the Sun, rad per day: the rate of the Sun's cache, and of the Earth's
+// record among the planets, so that the two come from the same instant.
+inline constexpr double VITESSE_SOLEIL_RAD_PAR_JOUR = 0.0172;
+
 extern double sunT;        // TT days from J2000.0 of the last computation (-1e20: never)
 extern double sunDist;     // Earth-Sun distance, m
 extern double sunEcc;      // eccentricity of the Earth's orbit
@@ -20,11 +24,28 @@ extern Vec3 sunDir;        // unit vector toward the Sun in the equatorial frame
 extern double sunRa;       // right ascension of sunDir, rad in [-pi, pi]
 extern double sunDec;      // declination of sunDir, rad
 
-// Updates the Sun state for d = TT days from J2000.0 when it has moved by at least
-// p radians (mean motion 0.0172 rad/day) since the last computation; may refresh the
-// mean obliquity of date. In the VSOP87 model sunDir gets the annual aberration the stars
-// get at precision p (aberrationDeDate).
+// Updates the Sun state for d = TT days from J2000.0 and precision p (rad): the Sun of the
+// grid instant of d (reperes.h, instantGrille, at its mean motion 0.0172 rad/day), with the
+// mean obliquity of date of that instant; sunT holds the grid instant. Does nothing when the
+// grid instant and the precision are those of the last computation. In the VSOP87 model
+// sunDir gets the annual aberration the stars get at precision p (aberrationDeDate).
 void computeSun(double d, double p);
+
+// The Sun's longitude and distance of an instant, with what the aberration needs.
+struct SoleilDeDate {
+    double lon;           // true geometric longitude, mean equinox of date, rad
+    double lat;           // ecliptic latitude, rad (0 with the mean elements)
+    double dist;          // Earth-Sun distance, m
+    double excentricite;  // eccentricity of the Earth's orbit
+    double perigee;       // longitude of the Sun's perigee, rad
+    double T;             // Julian centuries (TT) of the elements (less the light time)
+};
+
+// The Sun at d TT days from J2000.0 as computeSun gives it, computed afresh: reads and
+// writes no state. With the mean elements it is taken at d less the light time, found from
+// the distance at d less the light time of one astronomical unit; with VSOP87 the series is
+// evaluated in full at d.
+SoleilDeDate soleilDeDate(double d);
 
 // Sunrise and sunset of the local mean day of dUT for the observer at longitude lon
 // (east positive) and latitude lat (rad). dUT and dTT are the same instant in UT and TT
@@ -45,6 +66,15 @@ Vec3 vecteurAberration(bool withE);
 // p >= KAPPA_ABERRATION (returns false, *a untouched); the eccentricity term only when
 // p < PRECISION_ABERRATION_E. Reads the current Sun; touches no state.
 bool aberrationDeDate(double p, Vec3 *a);
+
+// The same from the Sun's true longitude, the longitude of its perigee and the eccentricity
+// of the Earth's orbit (rad), with the obliquity eps (rad). Reads no state.
+Vec3 vecteurAberration(double lonSoleil, double perigee, double excentricite, double eps,
+                       bool withE);
+
+// The aberration of aberrationDeDate at d TT days from J2000.0, from the Sun and the mean
+// obliquity of that instant computed afresh (soleilDeDate): reads and writes no state.
+bool aberrationALaDate(double d, double p, Vec3 *a);
 
 // Unit vector u (a place in Rc) moved by the annual aberration a (vecteurAberration), to
 // first order: u + a - (u.a) u, brought back to unit length (|u'|^2 = 1 + |a|^2 - (u.a)^2).

@@ -133,9 +133,8 @@ void BM_Planetes_Vsop87(benchmark::State &state)
 }
 
 // Dates fifty years apart in turn, never the same twice: no cached series value serves, and
-// every planet evaluates its full series twice, at the date and at the date less its light
-// time, the Earth twice too (at the date, then one grid instant): the update after a jump of
-// the clock.
+// every planet evaluates its full series at the four grid instants around its date (its light
+// time then read from them), the Earth too: the update after a jump of the clock.
 void BM_PlanetesSaut_Vsop87(benchmark::State &state)
 {
     ModeleVsop87 modele;

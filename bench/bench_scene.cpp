@@ -1,6 +1,7 @@
 // Scene update timings. Star places of date (updateStars) over the whole catalogue at the
 // finest precision used, the date moving at every iteration so that no step is skipped.
 #include "astro/catalogue.h"
+#include "astro/constantes.h"
 #include "astro/dates.h"
 #include "astro/lune.h"
 #include "astro/planetes.h"
@@ -79,6 +80,29 @@ void BM_sceneComplete(benchmark::State &state)
     }
 }
 BENCHMARK(BM_sceneComplete)->Unit(benchmark::kMicrosecond);
+
+// The same at the starting precision (1e-4 rad) and one minute per update, the pace of the
+// default schedule: most caches hold from one update to the next.
+void BM_scenePasMinute(benchmark::State &state)
+{
+    chargeEtoiles();
+    constexpr double PRECISION_DEFAUT = 1e-4;
+    constexpr double MINUTE_J = 1.0 / MINUTES_PAR_JOUR;
+    double dUT = D_DEBUT_TT;
+    for (auto _ : state) {
+        dUT += MINUTE_J;
+        const double dTT = dUT + jul2deltaET(dUT + JJ2000);
+        computeSun(dTT, PRECISION_DEFAUT);
+        updateEarthRotation(dUT, PRECISION_DEFAUT);
+        computeMoon(dTT, PRECISION_DEFAUT);
+        updateMoonFrame();
+        computeMoonOrientation(dTT, PRECISION_DEFAUT);
+        computePlanets(dTT, PRECISION_DEFAUT);
+        updateStars(dTT, PRECISION_DEFAUT);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_scenePasMinute)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

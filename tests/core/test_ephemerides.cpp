@@ -7,12 +7,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
+#include "astro/catalogue.h"
 #include "astro/constantes.h"
 #include "astro/dates.h"
 #include "astro/ephemerides.h"
+#include "astro/lune.h"
 #include "astro/planetes.h"
 #include "astro/reperes.h"
 #include "astro/soleil.h"
@@ -101,22 +106,16 @@ const PlacesDate PLACES_APPARENTES[] = {
       {17.9921555, 6.9075786}, {167.9164721, 6.1808876}}},
 };
 
-// Astrometric places, mean equator and equinox of date (light time only), made for each
+// Astrometric places, mean equator and equinox of date (light time only), made for the
 // Julian day jd of the table by
 //   swetest -bj$jd -p02345678 -fad -g, -head -noaberr -nodefl -nonut -edir/usr/share/libswe/ephe
+// At J2000.0, an instant of every grid of the caches (reperes.h, instantGrille): whatever the
+// precision, the places computed there are those of the instant itself.
 const PlacesDate PLACES_ASTROMETRIQUES[] = {
-    {2424000.5, {
-      {132.8200673, 17.6488396}, {156.7289932, 9.9044050}, {93.3153896, 17.7384911},
-      {338.9969164, -15.7625076}, {248.5243114, -21.4721737}, {205.5621586, -8.0208658},
-      {352.0257508, -4.3137823}, {142.2501791, 15.1585342}}},
     {2451545.0, {
       {281.2881658, -23.0333091}, {272.0839484, -24.4203234}, {239.9002626, -18.4516499},
       {330.5240523, -13.1807108}, {23.8698125, 8.5958786}, {38.7660314, 12.6162749},
       {317.4837843, -17.0188508}, {305.4426242, -19.2124386}}},
-    {2478966.5, {
-      {311.6256147, -17.9487106}, {289.7278404, -19.3817892}, {265.6990298, -21.1702155},
-      {320.5818349, -16.5272891}, {164.9946576, 7.7862455}, {254.8479119, -21.0868673},
-      {283.5958691, -23.1762018}, {111.7823587, 21.2379009}}},
 };
 
 // Angle between a direction of the equatorial frame and the place (ra, dec), arcseconds.
@@ -226,13 +225,10 @@ void etatInitial()
     epsT = JAMAIS_CALCULE;
 }
 
-// Places of the Sun and of the planets computed by this program at d TT days, in the
-// order of the bodies above. The Sun is computed a minute earlier first, as the running
-// clock does, so that its light time comes from its current distance.
+// Places of the Sun and of the planets computed by this program at d TT days (precision 0:
+// at d itself), in the order of the bodies above.
 void placesCalculees(double d, Place places[NB_CORPS])
 {
-    const double minute = 1.0 / MINUTES_PAR_JOUR;
-    computeSun(d - minute, 0.0);
     computeSun(d, 0.0);
     computePlanets(d, 0.0);
     const double T = d / JOURS_PAR_SIECLE_JULIEN;
@@ -242,6 +238,108 @@ void placesCalculees(double d, Place places[NB_CORPS])
     }
 }
 
+// The scene update of the main window at UT day dUT for precision p: the Sun, the Earth's
+// rotation, the Moon (when drawn), the planets, the stars.
+void scene(double dUT, double p, bool lune)
+{
+    const double dTT = dUT + jul2deltaET(dUT + JJ2000);
+    computeSun(dTT, p);
+    updateEarthRotation(dUT, p);
+    if (lune) {
+        computeMoon(dTT, p);
+        updateMoonFrame();
+        computeMoonOrientation(dTT, p);
+    }
+    computePlanets(dTT, p);
+    updateStars(dTT, p);
+}
+
+// Everything a scene update leaves for the views to read.
+struct EtatScene {
+    double sun[8];
+    Vec3 sunDir;
+    double eps[3];
+    Mat3 eclToEq, earthRot, nutMat, obsFrame;
+    double lune[6];
+    Vec3 luneV[9];
+    Mat3 moonOrient;
+    PlaneteHelio helio[NB_PLANETES];
+    Vec3 geo[NB_PLANETES];
+    double mag[NB_PLANETES];
+    std::vector<Vec3> etoiles;
+
+    bool operator==(const EtatScene &a) const
+    {
+        const auto memes = [](const void *x, const void *y, std::size_t n) {
+            return std::memcmp(x, y, n) == 0;
+        };
+        return memes(sun, a.sun, sizeof sun) && memes(&sunDir, &a.sunDir, sizeof sunDir)
+               && memes(eps, a.eps, sizeof eps) && memes(&eclToEq, &a.eclToEq, sizeof(Mat3))
+               && memes(&earthRot, &a.earthRot, sizeof(Mat3)) && memes(&nutMat, &a.nutMat, sizeof(Mat3))
+               && memes(&obsFrame, &a.obsFrame, sizeof(Mat3)) && memes(lune, a.lune, sizeof lune)
+               && memes(luneV, a.luneV, sizeof luneV) && memes(&moonOrient, &a.moonOrient, sizeof(Mat3))
+               && memes(helio, a.helio, sizeof helio) && memes(geo, a.geo, sizeof geo)
+               && memes(mag, a.mag, sizeof mag) && etoiles.size() == a.etoiles.size()
+               && memes(etoiles.data(), a.etoiles.data(), etoiles.size() * sizeof(Vec3));
+    }
+    // the first part that differs, for the message
+    QString difference(const EtatScene &a) const
+    {
+        if (std::memcmp(sun, a.sun, sizeof sun) != 0 || std::memcmp(&sunDir, &a.sunDir, sizeof sunDir) != 0)
+            return QStringLiteral("Soleil");
+        if (std::memcmp(eps, a.eps, sizeof eps) != 0)
+            return QStringLiteral("obliquité");
+        if (std::memcmp(&nutMat, &a.nutMat, sizeof(Mat3)) != 0)
+            return QStringLiteral("nutation");
+        if (std::memcmp(&earthRot, &a.earthRot, sizeof(Mat3)) != 0
+            || std::memcmp(&obsFrame, &a.obsFrame, sizeof(Mat3)) != 0)
+            return QStringLiteral("rotation de la Terre");
+        if (std::memcmp(lune, a.lune, sizeof lune) != 0 || std::memcmp(luneV, a.luneV, sizeof luneV) != 0
+            || std::memcmp(&moonOrient, &a.moonOrient, sizeof(Mat3)) != 0)
+            return QStringLiteral("Lune");
+        if (std::memcmp(helio, a.helio, sizeof helio) != 0 || std::memcmp(geo, a.geo, sizeof geo) != 0
+            || std::memcmp(mag, a.mag, sizeof mag) != 0)
+            return QStringLiteral("planètes");
+        return QStringLiteral("étoiles");
+    }
+};
+
+EtatScene etatScene()
+{
+    EtatScene e{{sunLon, sinSunLon, cosSunLon, sunDist, sunEcc, sunPerigee, sunRa, sunDec},
+                sunDir,
+                {epsDeg, sinEps, cosEps},
+                eclToEq, earthRot, nutMat, obsFrame,
+                {moonLon, moonLat, moonDist, moonPhaseAngle, moonPhaseCos, moonLimbAngle},
+                {moonEcl, moonDir, moonPos, moonBasis[0], moonBasis[1], moonBasis[2],
+                 moonSkyAxes[0], moonSkyAxes[1], moonSkyAxes[2]},
+                moonOrient, {}, {}, {}, {}};
+    std::copy(planetHelio, planetHelio + NB_PLANETES, e.helio);
+    std::copy(planetGeo, planetGeo + NB_PLANETES, e.geo);
+    std::copy(planetMag, planetMag + NB_PLANETES, e.mag);
+    for (int hr = 1; hr <= NB_HR_MAX; ++hr)
+        if (tableEtoiles[hr].valid)
+            e.etoiles.push_back(tableEtoiles[hr].uDate);
+    return e;
+}
+
+// Every cache forgotten, as at start-up (the caches' keys are their instants), in the model
+// given.
+void oublieTout(ModeleEphemerides modele)
+{
+    etatInitial();
+    setModeleEphemerides(modele);
+    earthRotUT = JAMAIS_CALCULE;
+    nutT = JAMAIS_CALCULE;
+    nutMat = Mat3{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    moonT = JAMAIS_CALCULE;
+    moonOrientT = JAMAIS_CALCULE;
+    precT = JAMAIS_CALCULE;
+    aberYears = JAMAIS_CALCULE;
+    for (int hr = 1; hr <= NB_HR_MAX; ++hr)
+        tableEtoiles[hr].epoch = JAMAIS_CALCULE;
+}
+
 }  // namespace
 
 class TestEphemerides : public QObject
@@ -249,6 +347,7 @@ class TestEphemerides : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(loadStarCatalogue()); }
     void init() { etatInitial(); }
     void cleanupTestCase() { etatInitial(); }
     void placesGeocentriques_data();
@@ -260,6 +359,8 @@ private slots:
     void heliocentriqueDeDate();
     void interpolation();
     void changementDeModele();
+    void sceneSansHistoire_data();
+    void sceneSansHistoire();
 };
 
 // Geocentric places over 1900-2100 against swetest's, kind for kind, in the mean ecliptic
@@ -543,7 +644,6 @@ void TestEphemerides::changementDeModele()
 {
     const double d = 9300.25;
     const double p = 1e-4;  // the start-up precision
-    computeSun(d - 1.0, p);  // the light time of d from a current distance
     computeSun(d, p);
     computePlanets(d, p);
     const double lonMoyen = sunLon;
@@ -581,6 +681,90 @@ void TestEphemerides::changementDeModele()
     // the Sun's light time came from the VSOP87 distance (some 1e-5 AU away from the mean
     // elements' one, some milliseconds of light): equal within 0.01"
     QVERIFY(std::fabs(angle_mod_sym(sunLon - lonMoyen, DEUX_PI)) < 0.01 * ARCSEC_EN_RAD);
+}
+
+// What a scene update leaves for the views is the same, to the last bit, whatever was
+// computed before, in either model: the clock running forward or back by the minute, a jump,
+// another precision, the sunrise of a slice (1e-5 rad) or a satellite set at its epoch (1e-6
+// rad) in between: a step's picture depends on its instant and the precision alone.
+void TestEphemerides::sceneSansHistoire_data()
+{
+    QTest::addColumn<int>("modele");
+    QTest::addColumn<double>("precision");
+    QTest::addColumn<int>("histoire");
+    QTest::addColumn<bool>("lune");
+    const char *const histoires[] = {"en avant", "en arriere", "saut", "autre precision",
+                                     "lever du Soleil", "satellite cree", "etat d'un satellite"};
+    for (int m : {int(ModeleEphemerides::ElementsMoyens), int(ModeleEphemerides::Vsop87)})
+        for (double p : {1e-4, 1e-7, 0.0})
+            for (int h = 0; h < int(std::size(histoires)); ++h)
+                for (bool lune : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3%4")
+                                                 .arg(m == int(ModeleEphemerides::Vsop87)
+                                                          ? QStringLiteral("VSOP87")
+                                                          : QStringLiteral("éléments moyens"))
+                                                 .arg(p)
+                                                 .arg(QLatin1String(histoires[h]))
+                                                 .arg(lune ? QString() : QStringLiteral(", sans Lune"))))
+                        << m << p << h << lune;
+}
+
+void TestEphemerides::sceneSansHistoire()
+{
+    QFETCH(int, modele);
+    QFETCH(double, precision);
+    QFETCH(int, histoire);
+    QFETCH(bool, lune);
+    QVERIFY(setObserver(deg2rad(2.35), deg2rad(48.85)));
+    const double minute = 1.0 / MINUTES_PAR_JOUR;
+    for (const double dUT : {9200.8765, -8400.123}) {
+        oublieTout(ModeleEphemerides(modele));
+        scene(dUT, precision, lune);
+        QCOMPARE(int(modeleEphemerides), modele);
+        const EtatScene direct = etatScene();
+
+        oublieTout(ModeleEphemerides(modele));
+        switch (histoire) {
+        case 0:
+            for (int m = 45; m >= 1; --m)
+                scene(dUT - m * minute, precision, lune);
+            break;
+        case 1:
+            for (int m = 45; m >= 1; --m)
+                scene(dUT + m * minute, precision, lune);
+            break;
+        case 2:
+            scene(dUT + 4000.0, precision, lune);
+            break;
+        case 3:
+            scene(dUT - minute, 1e-8, lune);
+            scene(dUT, 1e-3, lune);
+            break;
+        case 4: {
+            scene(dUT - minute, precision, lune);
+            double lever = 0, coucher = 0;
+            const double dTT = dUT + jul2deltaET(dUT + JJ2000);
+            QVERIFY(sunRiseSet(dUT, dTT, obsLon, obsLat, 1, &lever, &coucher));
+            break;
+        }
+        case 5:  // a satellite set from its elements: the Sun and its state at its epoch
+            scene(dUT - minute, precision, lune);
+            computeSun(0.0, 1e-6);
+            updateEarthRotation(0.0, 1e-6);
+            break;
+        case 6:  // a satellite's state computed at another instant
+            scene(dUT - minute, precision, lune);
+            updateEarthRotation(-6000.0, 1e-6);
+            break;
+        }
+        scene(dUT, precision, lune);
+        const EtatScene obtenu = etatScene();
+        QVERIFY2(obtenu == direct, qPrintable(QStringLiteral("d = %1 : %2 diffère")
+                                                  .arg(dUT)
+                                                  .arg(direct.difference(obtenu))));
+    }
+    oublieTout(ModeleEphemerides::ElementsMoyens);
+    setObserver(0.0, PI / 4);
 }
 
 QTEST_GUILESS_MAIN(TestEphemerides)

@@ -151,7 +151,8 @@ private slots:
             liste.append(ensemble[std::size_t(k)].get());
             listeSeul.append(seul[std::size_t(k)].get());
         }
-        // steps forward, a jump back, and a step that leaves the Earth's rotation cached
+        // steps forward, a jump back, and a step within the grid step of the Earth's rotation
+        // (at 1e-4 rad, 1.4 s)
         const double dates[] = {T_DEBUT_S + 60.0, T_DEBUT_S + 120.0, T_DEBUT_S - 86400.0 * 30.0,
                                 T_DEBUT_S - 86400.0 * 30.0 + 0.001};
         for (double t : dates) {
@@ -167,9 +168,9 @@ private slots:
                 QVERIFY2(memeEtat(*seul[std::size_t(k)], b), qPrintable(ou + " : not the one-thread state"));
             }
         }
-        // the shared Earth rotation left as the step-by-step loop leaves it: the last step was
-        // too short for the precision to recompute it
-        QCOMPARE(earthRotUT, dates[2] / SECONDES_PAR_JOUR);
+        // the shared Earth rotation left as the step-by-step loop leaves it: at the grid
+        // instant of the last step
+        QCOMPARE(earthRotUT, instantGrille(dates[3] / SECONDES_PAR_JOUR, 6.28318, precision));
     }
 
     // A satellite's state does not depend on its place in the list: the list regrouped by kind

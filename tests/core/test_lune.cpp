@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <cmath>
+#include <cstring>
 
 #include "astro/constantes.h"
 #include "astro/dates.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr double LUMIERE_LUNE_J = 1.2833 / SECONDES_PAR_JOUR;  // light time removed, days
-constexpr double FINE = 1e-9;  // rad: a precision that always recomputes
+constexpr double FINE = 1e-9;  // rad: a precision whose grid instants are 0.2 ms apart at most
 
 // Meeus, Astronomical Algorithms, examples 47.a, 48.a and 53.a: 1992 April 12, 0h TD.
 constexpr double D_19920412 = -2820.5;  // TT days from J2000.0 (JDE 2448724.5)
@@ -53,6 +54,8 @@ private slots:
     void meeus47a_data();
     void meeus47a();
     void cache();
+    void sansHistoire_data();
+    void sansHistoire();
     void phaseEtLimbe();
     void conjonctionEtOpposition();
     void reperesDuCiel();
@@ -142,27 +145,95 @@ void TestLune::meeus47a()
     QVERIFY(std::fabs(v3_norm(&moonPos) - moonDist) < 1e-6);
 }
 
-// Dates 0.001 day apart with a precision of 0.001 rad compute once (0.23 rad/day x 0.001
-// day is below it); a jump back recomputes. The orientation follows the same rule.
+// The Moon is computed at the instant of a fixed grid (step p / 0.23 days) nearest to the
+// date: dates of the same grid step compute once, however close to its edges; the next step
+// or a jump back computes again, at its grid instant. The orientation follows the same rule.
 void TestLune::cache()
 {
     const double p = 0.001;
-    computeMoon(100.0, p);
-    computeMoonOrientation(100.0, p);
+    const double pas = p / 0.23;
+    const double centre = 23000.0 * pas;  // a grid instant, 100.0 days give or take
+    computeMoon(centre + 0.1 * pas, p);
+    computeMoonOrientation(centre + 0.1 * pas, p);
+    QVERIFY(std::fabs(moonT - centre) < 1e-9);
+    QCOMPARE(moonOrientT, moonT);
+    const double t0 = moonT;
     moonLon = 1234.0;  // markers: untouched unless computed again
     moonOrient.m[0] = 1234.0;
-    computeMoon(100.001, p);
-    computeMoonOrientation(100.001, p);
-    QCOMPARE(moonT, 100.0);
+    for (double f : {0.49, -0.49, 0.0}) {
+        computeMoon(centre + f * pas, p);
+        computeMoonOrientation(centre + f * pas, p);
+    }
+    QCOMPARE(moonT, t0);
     QCOMPARE(moonLon, 1234.0);
-    QCOMPARE(moonOrientT, 100.0);
+    QCOMPARE(moonOrientT, t0);
     QCOMPARE(moonOrient.m[0], 1234.0);
+    computeMoon(centre + 0.51 * pas, p);
+    computeMoonOrientation(centre + 0.51 * pas, p);
+    QVERIFY(std::fabs(moonT - (centre + pas)) < 1e-9);
+    QVERIFY(moonLon != 1234.0);
+    QCOMPARE(moonOrientT, moonT);
+    QVERIFY(moonOrient.m[0] != 1234.0);
     computeMoon(50.0, p);
     computeMoonOrientation(50.0, p);
-    QCOMPARE(moonT, 50.0);
-    QVERIFY(moonLon != 1234.0);
-    QCOMPARE(moonOrientT, 50.0);
-    QVERIFY(moonOrient.m[0] != 1234.0);
+    QVERIFY(std::fabs(moonT - 50.0) <= 0.5 * pas);
+    QCOMPARE(moonOrientT, moonT);
+}
+
+// The Moon's position and orientation of a date and precision are the same, to the last bit,
+// whatever was computed before: a clock running forward or back by a minute, a date of the
+// same grid step, a jump, another precision.
+void TestLune::sansHistoire_data()
+{
+    QTest::addColumn<double>("precision");
+    QTest::addColumn<QVector<double>>("avant");  // TT days from d
+    QTest::addColumn<double>("precisionAvant");
+    const double minute = 1.0 / MINUTES_PAR_JOUR;
+    QVector<double> enAvant, enArriere;
+    for (int m = 30; m >= 1; --m) {
+        enAvant.append(-m * minute);
+        enArriere.append(m * minute);
+    }
+    for (double p : {1e-4, 1e-7, 0.0}) {
+        const QByteArray n = QByteArray::number(p);
+        QTest::newRow(n + ", en avant") << p << enAvant << p;
+        QTest::newRow(n + ", en arriere") << p << enArriere << p;
+        QTest::newRow(n + ", meme pas") << p << QVector<double>{-0.3 * p / 0.23} << p;
+        QTest::newRow(n + ", saut") << p << QVector<double>{5000.0} << p;
+        QTest::newRow(n + ", autre precision") << p << QVector<double>{-minute, 0.0} << 1e-3;
+    }
+}
+
+void TestLune::sansHistoire()
+{
+    QFETCH(double, precision);
+    QFETCH(QVector<double>, avant);
+    QFETCH(double, precisionAvant);
+    struct Etat {
+        double lon, lat, dist;
+        Vec3 ecl, dir, pos;
+        Mat3 orient;
+    };
+    auto etat = [] {
+        return Etat{moonLon, moonLat, moonDist, moonEcl, moonDir, moonPos, moonOrient};
+    };
+    for (const double d : {D_19920412, 9000.6789, 0.0}) {
+        init();
+        computeMoon(d, precision);
+        computeMoonOrientation(d, precision);
+        const Etat direct = etat();
+
+        init();
+        for (const double ecart : avant) {
+            computeMoon(d + ecart, precisionAvant);
+            computeMoonOrientation(d + ecart, precisionAvant);
+        }
+        computeMoon(d, precision);
+        computeMoonOrientation(d, precision);
+        const Etat obtenu = etat();
+        QVERIFY2(std::memcmp(&obtenu, &direct, sizeof direct) == 0,
+                 qPrintable(QString("d = %1").arg(d)));
+    }
 }
 
 // Meeus, Astronomical Algorithms, example 48.a (1992 April 12.0 TD): phase angle

@@ -1,7 +1,9 @@
 // Planet ephemerides from mean orbital elements of date.
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "astro/constantes.h"
 #include "astro/dates.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-constexpr double FINE = 1e-12;  // rad: a precision that always recomputes
+constexpr double FINE = 1e-12;  // rad: a precision whose grid instants are 1 ms apart at most
 
 // Difference of two angles (rad) reduced to [-pi, pi), in arcseconds.
 double ecartArcsec(double a, double b)
@@ -48,6 +50,8 @@ private slots:
     void geocentriqueVenus();
     void terreEtSoleil();
     void cache();
+    void sansHistoire_data();
+    void sansHistoire();
     void magnitudes_data();
     void magnitudes();
     void modeleUnique();
@@ -183,27 +187,99 @@ void TestPlanetes::terreEtSoleil()
     }
 }
 
-// A second call at exactly the same date does nothing, even with another precision. A small
-// step recomputes the fast planets only; a jump back recomputes them all.
+// Each planet is computed at the instant of its own grid (step p over its mean motion, the
+// Earth's that of the Sun, 0.0172 rad/day) nearest to the date. A second call at the same
+// date and precision does nothing; another precision moves the grids and computes again. A
+// small step recomputes the planets whose grid step it crosses; a jump back recomputes them
+// all.
 void TestPlanetes::cache()
 {
     const double p = 1e-4;
     computePlanets(1000.0, p);
     planetGeo[0].x = 1234.0;  // marker: untouched unless the call does its work
-    computePlanets(1000.0, 0.0);
+    computePlanets(1000.0, p);
     QCOMPARE(planetGeo[0].x, 1234.0);
-
-    // 0.01 day: Mercury moves 7e-4 rad, Neptune 1e-6 rad.
-    computePlanets(1000.01, p);
+    computePlanets(1000.0, 0.0);
     QVERIFY(planetGeo[0].x != 1234.0);
+    for (int k = 0; k < NB_PLANETES; ++k)
+        QCOMPARE(planetT[k], 1000.0);
+
+    // 0.01 day: Mercury moves 7e-4 rad, seven of its grid steps; Neptune 1e-6 rad, a hundredth
+    // of one.
+    const double vitesse[NB_PLANETES] = {DEUX_PI / 87.5, DEUX_PI / 224.7, 0.0172, DEUX_PI / 687.0,
+                                         DEUX_PI / 4331.0, DEUX_PI / 10747.0, DEUX_PI / 30589.0,
+                                         DEUX_PI / 59802.0};
+    computePlanets(1000.0, p);
+    double avant[NB_PLANETES];
+    std::copy(planetT, planetT + NB_PLANETES, avant);
+    computePlanets(1000.01, p);
     QCOMPARE(planetsT, 1000.01);
-    QCOMPARE(planetT[0], 1000.01);
-    QCOMPARE(planetT[2], 1000.01);
-    QCOMPARE(planetT[7], 1000.0);
+    for (int k = 0; k < NB_PLANETES; ++k)
+        QCOMPARE(planetT[k], instantGrille(1000.01, vitesse[k], p));
+    QVERIFY(planetT[0] != avant[0]);
+    QCOMPARE(planetT[2], instantGrille(1000.01, 0.0172, p));
+    QCOMPARE(planetT[7], avant[7]);
 
     computePlanets(500.0, p);
     for (int k = 0; k < NB_PLANETES; ++k)
-        QCOMPARE(planetT[k], 500.0);
+        QVERIFY(std::fabs(planetT[k] - 500.0) * vitesse[k] <= 0.5 * p * (1.0 + 1e-9));
+}
+
+// The planets of a date and precision are the same, to the last bit, whatever was computed
+// before: a clock running forward or back by a minute, a date of the same grid step, a jump,
+// another precision.
+void TestPlanetes::sansHistoire_data()
+{
+    QTest::addColumn<double>("precision");
+    QTest::addColumn<QVector<double>>("avant");  // TT days from d
+    QTest::addColumn<double>("precisionAvant");
+    const double minute = 1.0 / MINUTES_PAR_JOUR;
+    QVector<double> enAvant, enArriere;
+    for (int m = 60; m >= 1; --m) {
+        enAvant.append(-m * minute);
+        enArriere.append(m * minute);
+    }
+    for (double p : {1e-4, 1e-6, 0.0}) {
+        const QByteArray n = QByteArray::number(p);
+        QTest::newRow(n + ", en avant") << p << enAvant << p;
+        QTest::newRow(n + ", en arriere") << p << enArriere << p;
+        QTest::newRow(n + ", saut") << p << QVector<double>{-20000.0} << p;
+        QTest::newRow(n + ", autre precision") << p << QVector<double>{-minute, 0.0} << 1e-3;
+    }
+}
+
+void TestPlanetes::sansHistoire()
+{
+    QFETCH(double, precision);
+    QFETCH(QVector<double>, avant);
+    QFETCH(double, precisionAvant);
+    struct Etat {
+        PlaneteHelio helio[NB_PLANETES];
+        Vec3 geo[NB_PLANETES];
+        double mag[NB_PLANETES];
+        Mat3 eclToEq;
+    };
+    auto etat = [] {
+        Etat e;
+        std::copy(planetHelio, planetHelio + NB_PLANETES, e.helio);
+        std::copy(planetGeo, planetGeo + NB_PLANETES, e.geo);
+        std::copy(planetMag, planetMag + NB_PLANETES, e.mag);
+        e.eclToEq = eclToEq;
+        return e;
+    };
+    for (const double d : {9000.6789, -36000.25, 0.0}) {
+        etatInitial();
+        computePlanets(d, precision);
+        const Etat direct = etat();
+
+        etatInitial();
+        for (const double ecart : avant)
+            computePlanets(d + ecart, precisionAvant);
+        computePlanets(d, precision);
+        const Etat obtenu = etat();
+        QVERIFY2(std::memcmp(&obtenu, &direct, sizeof direct) == 0,
+                 qPrintable(QString("d = %1").arg(d)));
+    }
 }
 
 // Magnitudes at published events. Mars at its opposition of 2003 August 28: -2.88

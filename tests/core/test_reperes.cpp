@@ -3,6 +3,7 @@
 // the caching rules of the scene update.
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -90,10 +91,15 @@ private slots:
     void geodesique();
     void observateur();
     void placeDeThetaPersei();
+    void grille_data();
+    void grille();
     void cacheRotation();
+    void rotationSansHistoire_data();
+    void rotationSansHistoire();
     void precisionGrossiere();
     void cacheEtoiles();
     void retourEnArriere();
+    void aberrationSeule();
 };
 
 void TestReperes::obliquite_data()
@@ -236,7 +242,7 @@ void TestReperes::tempsSideralApparent()
     const double tolSec = 0.0092 + 0.003;
     // A and h quoted to 1e-4 deg (0.18"), the sidereal rate (0.14"), the 13 terms (0.03")
     const double tolArcsec = 0.6;
-    const double precision = 1e-7;  // full nutation
+    const double precision = 0.0;  // full nutation, at the exact instants
 
     earthRotUT = JAMAIS_CALCULE;
     nutT = JAMAIS_CALCULE;
@@ -354,8 +360,7 @@ void TestReperes::placeDeThetaPersei()
                      0.03425 * 15.0 * std::cos(dec0) / ARCSEC_PAR_RAD, -0.0895 / ARCSEC_PAR_RAD);
 
     const double d = 2462088.69 - JJ2000;
-    updateStars(d + 365250.0, 1e-7);  // every step runs at d
-    updateStars(d, 1e-7);
+    updateStars(d, 0.0);  // every step at d itself, the aberration with its eccentricity term
     const double raMoy = hmsDeg(2, 46, 11.331), decMoy = dmsDeg(49, 20, 54.54);
     const double cosDec = std::cos(decMoy * DEG_EN_RAD);
     QVERIFY(std::fabs(ascDroite(e.uMoyen) * RAD_EN_DEG - raMoy) * 3600.0 * cosDec < tolArcsec);
@@ -371,23 +376,143 @@ void TestReperes::placeDeThetaPersei()
     e = sauve;
 }
 
-// A second call at the same date does nothing; a date that jumps back recomputes.
+// The grid of the caches: the instants n p / vitesse; the nearest one, never further than
+// half a step; the instant itself at precision 0; a single instant for what does not move.
+void TestReperes::grille_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("vitesse");
+    QTest::addColumn<double>("p");
+    QTest::addColumn<double>("attendu");
+    // step 1e-4 / 2 = 5e-5
+    QTest::newRow("sur la grille") << 1.5e-4 << 2.0 << 1e-4 << 1.5e-4;
+    QTest::newRow("vers le bas") << 1.74e-4 << 2.0 << 1e-4 << 1.5e-4;
+    QTest::newRow("vers le haut") << 1.76e-4 << 2.0 << 1e-4 << 2.0e-4;
+    QTest::newRow("negatif") << -1.74e-4 << 2.0 << 1e-4 << -1.5e-4;
+    QTest::newRow("zero") << 0.0 << 6.28318 << 1e-4 << 0.0;
+    // the Earth's rotation at 1e-4: steps of 1.5915e-5 day (1.375 s); 9000.123456 day is
+    // 565493956.96 steps
+    QTest::newRow("rotation") << 9000.123456 << 6.28318 << 1e-4 << 565493957.0 * (1e-4 / 6.28318);
+    QTest::newRow("precision 0") << 9000.123456 << 6.28318 << 0.0 << 9000.123456;
+    QTest::newRow("immobile") << 42.0 << 0.0 << 1e-4 << 0.0;
+    QTest::newRow("immobile, precision 0") << 42.0 << 0.0 << 0.0 << 42.0;
+    // a step so fine that a double cannot count it: the instant itself
+    QTest::newRow("pas infime") << 9000.5 << 6.28318 << 1e-300 << 9000.5;
+}
+
+void TestReperes::grille()
+{
+    QFETCH(double, t);
+    QFETCH(double, vitesse);
+    QFETCH(double, p);
+    QFETCH(double, attendu);
+    const double g = instantGrille(t, vitesse, p);
+    QVERIFY2(std::fabs(g - attendu) <= 1e-12 * std::max(1.0, std::fabs(attendu)),
+             qPrintable(QString::number(g, 'g', 17)));
+    if (vitesse > 0.0)
+        QVERIFY(std::fabs(g - t) * vitesse <= 0.5 * p * (1.0 + 1e-9));
+    // every instant of a step gives the same grid instant, to the bit
+    if (vitesse > 0.0 && p > 0.0) {
+        const double pas = p / vitesse;
+        for (double f : {-0.49, -0.25, 0.1, 0.49}) {
+            const double u = instantGrille(g + f * pas, vitesse, p);
+            QVERIFY2(u == g, qPrintable(QString("%1: %2").arg(f).arg(u - g)));
+        }
+    }
+}
+
+// The Earth's rotation is computed at the grid instant nearest to the date: a second call at
+// the same date, or at a date of the same grid step, does nothing, even after a change of
+// observer; the next step, a jump or another precision computes again.
 void TestReperes::cacheRotation()
 {
     const double p = 1e-4;
-    updateEarthRotation(100.0, p);
+    const double pas = p / 6.28318;
+    const double centre = 6283180.0 * pas;  // a grid instant, 100.0 days give or take
+    updateEarthRotation(centre + 0.2 * pas, p);
+    QVERIFY(std::fabs(earthRotUT - centre) < 1e-9);
+    const double t0 = earthRotUT;
     earthRot = IDENTITE;  // marker: any recomputation overwrites it
-    updateEarthRotation(100.0, p);
-    updateEarthRotation(100.0 + 0.9 * p / 6.28318, p);
+    updateEarthRotation(centre + 0.2 * pas, p);
+    updateEarthRotation(centre - 0.49 * pas, p);
+    updateEarthRotation(centre + 0.49 * pas, p);
     QVERIFY(std::memcmp(&earthRot, &IDENTITE, sizeof earthRot) == 0);
-    QCOMPARE(earthRotUT, 100.0);
+    QCOMPARE(earthRotUT, t0);
     // a change of observer does not make the same date compute again
     setObserver(0.3, 0.2);
-    updateEarthRotation(100.0, p);
+    updateEarthRotation(centre, p);
     QVERIFY(std::memcmp(&earthRot, &IDENTITE, sizeof earthRot) == 0);
-    // back to J2000.0: GMST 280.46061837 deg
+    // the next grid step
+    updateEarthRotation(centre + 0.51 * pas, p);
+    QVERIFY(std::memcmp(&earthRot, &IDENTITE, sizeof earthRot) != 0);
+    QVERIFY(std::fabs(earthRotUT - (centre + pas)) < 1e-9);
+    // another precision at the same date
+    earthRot = IDENTITE;
+    updateEarthRotation(centre + 0.51 * pas, 2e-4);
+    QVERIFY(std::memcmp(&earthRot, &IDENTITE, sizeof earthRot) != 0);
+    // back to J2000.0 (a grid instant): GMST 280.46061837 deg
     updateEarthRotation(0.0, p);
+    QCOMPARE(earthRotUT, 0.0);
     QVERIFY(std::fabs(tsmgRad() * RAD_EN_DEG - 280.46061837) * 3600.0 < 1e-4);
+    setObserver(0.0, PI / 4);
+}
+
+// The Earth's rotation, the nutation and the observer's frame of a date and precision are the
+// same, to the last bit, whatever was computed before: a clock running forward or back by a
+// minute, a date of the same grid step, a jump, another precision (a finer one leaves a
+// nutation that a coarse one must not keep), the satellites' epoch computed at start-up.
+void TestReperes::rotationSansHistoire_data()
+{
+    QTest::addColumn<double>("precision");
+    QTest::addColumn<QVector<double>>("avant");  // UT days from d
+    QTest::addColumn<double>("precisionAvant");
+    const double minute = 1.0 / 1440.0;
+    QVector<double> enAvant, enArriere;
+    for (int m = 30; m >= 1; --m) {
+        enAvant.append(-m * minute);
+        enArriere.append(m * minute);
+    }
+    for (double p : {1e-4, 1e-7, 0.0}) {
+        const QByteArray n = QByteArray::number(p);
+        QTest::newRow(n + ", en avant") << p << enAvant << p;
+        QTest::newRow(n + ", en arriere") << p << enArriere << p;
+        QTest::newRow(n + ", meme pas") << p << QVector<double>{0.3 * p / 6.28318} << p;
+        QTest::newRow(n + ", saut") << p << QVector<double>{-9000.0} << p;
+        QTest::newRow(n + ", plus fine avant") << p << QVector<double>{-minute, 0.0} << 1e-8;
+        QTest::newRow(n + ", plus grossiere avant") << p << QVector<double>{-minute, 0.0} << 1e-3;
+    }
+}
+
+void TestReperes::rotationSansHistoire()
+{
+    QFETCH(double, precision);
+    QFETCH(QVector<double>, avant);
+    QFETCH(double, precisionAvant);
+    struct Etat {
+        Mat3 rot, nut, obs;
+    };
+    auto etat = [] { return Etat{earthRot, nutMat, obsFrame}; };
+    auto oublie = [] {
+        earthRotUT = JAMAIS_CALCULE;
+        nutT = JAMAIS_CALCULE;
+        nutMat = IDENTITE;
+        epsT = JAMAIS_CALCULE;
+    };
+    QVERIFY(setObserver(deg2rad(2.35), deg2rad(48.85)));
+    for (const double d : {9000.3456, -3000.75, 0.0}) {
+        oublie();
+        updateEarthRotation(d, precision);
+        const Etat direct = etat();
+
+        oublie();
+        for (const double ecart : avant)
+            updateEarthRotation(d + ecart, precisionAvant);
+        updateEarthRotation(d, precision);
+        const Etat obtenu = etat();
+        QVERIFY2(std::memcmp(&obtenu, &direct, sizeof direct) == 0,
+                 qPrintable(QString("d = %1").arg(d)));
+    }
+    oublie();
     setObserver(0.0, PI / 4);
 }
 
@@ -412,75 +537,107 @@ void TestReperes::precisionGrossiere()
         }
     }
     // 1e-7, at another date: nutation with all its terms and the aberration (at most
-    // kappa, 20.5")
+    // kappa, 20.5"), each at its own grid instant
     const double d = 9100.0;
     updateEarthRotation(d, 1e-7);
     updateStars(d, 1e-7);
-    QCOMPARE(nutT, d / 36525.0);
-    QCOMPARE(aberYears, d / 365.25);
+    QCOMPARE(nutT, instantGrille(d / 36525.0, 0.000522, 1e-7));
+    QCOMPARE(aberYears, instantGrille(d / 365.25, KAPPA_ABERRATION, 1e-7));
     QVERIFY(std::fabs(dpsiArcsec()) > 0.1 && std::fabs(depsArcsec()) > 0.1);
     const Etoile &e = tableEtoiles[2491];
     const double ab = ecart(e.uDate, e.uMoyen) * ARCSEC_PAR_RAD;
     QVERIFY(ab > 1.0 && ab < 20.5 * 1.02);
-    nutMat = IDENTITE;
-    nutT = JAMAIS_CALCULE;
+    // Back to a coarse precision: neither the nutation nor the aberration of the fine one
+    // stays.
+    updateEarthRotation(d + 0.5, 1e-4);
+    updateStars(d + 0.5, 1e-4);
+    QCOMPARE(nutT, JAMAIS_CALCULE);
+    QVERIFY(std::memcmp(&nutMat, &IDENTITE, sizeof nutMat) == 0);
+    QCOMPARE(aberYears, JAMAIS_CALCULE);
+    QVERIFY(std::memcmp(&e.uDate, &e.uMoyen, sizeof(Vec3)) == 0);
 }
 
 void TestReperes::cacheEtoiles()
 {
     const double p = 1e-7;
-    const double d = 5000.0;
+    const double pasPrecession = p / 0.0244 * 36525.0;  // days
+    const double d = instantGrille(5000.0 / 36525.0, 0.0244, p) * 36525.0;  // a grid instant
     updateStars(d, p);
     Etoile &e = tableEtoiles[2491];
     const Vec3 marque{0.0, 0.0, 1.0};
     e.uDate = marque;
     updateStars(d, p);
     QCOMPARE(e.uDate.z, 1.0);
-    // Within the thresholds nothing moves either (precession 0.0244 rad per century).
-    updateStars(d + 0.5 * p / 0.0244 * 36525.0, p);
+    // Within the grid step of the precession (0.0244 rad per century) and of the aberration
+    // (kappa per year, a longer step) nothing moves either.
+    updateStars(d + 0.45 * pasPrecession, p);
+    updateStars(d - 0.45 * pasPrecession, p);
     QCOMPARE(e.uDate.z, 1.0);
-    // Going back recomputes.
+    // The next step recomputes, and going back too.
+    updateStars(d + 0.55 * pasPrecession, p);
+    QVERIFY(e.uDate.z < 0.0);
+    e.uDate = marque;
     updateStars(d - 10.0, p);
     QVERIFY(e.uDate.z < 0.0);
 }
 
-// Forward, back and forward again: the same places as a computation from scratch, within
-// what the caches allow (each of proper motion, precession and aberration lags by less than
-// the precision). The second sequence changes the precision so that an aberration step runs
-// on a date whose mean place comes from an earlier step: added twice, the aberration would
-// put the stars up to 20" (1e-4 rad) off.
+// Forward, back and forward again, changing the precision: the same places, to the last bit,
+// as a computation from scratch at the date and precision of the call. The second sequence
+// runs an aberration step on a date whose mean place comes from another precision: added
+// twice, or kept from a finer one, the aberration would put the stars up to 20" (1e-4 rad)
+// off.
 void TestReperes::retourEnArriere()
 {
     struct Pas {
         double d, p;
-        bool aberrationSeule;  // an aberration step without a precession step
     };
     const QVector<QVector<Pas>> suites = {
-        {{8000.0, 1e-7, false}, {8000.3, 1e-7, false}, {8001.1, 1e-7, false}, {8000.7, 1e-7, false},
-         {7999.0, 1e-7, false}, {8000.9, 1e-7, false}, {8002.0, 1e-7, false}},
-        // 9e-5: both steps; 2e-4 (coarser than kappa): precession alone, at date 0; 2e-5 at 25:
-        // aberration alone on the mean place of date 0; 1e-5 at -13: aberration alone again,
-        // the mean place of date 0 being still close enough; 1e-5 at 25: forward again.
-        {{-400.0, 9e-5, false}, {0.0, 2e-4, false}, {25.0, 2e-5, true}, {-13.0, 1e-5, true},
-         {25.0, 1e-5, false}},
+        {{8000.0, 1e-7}, {8000.3, 1e-7}, {8001.1, 1e-7}, {8000.7, 1e-7}, {7999.0, 1e-7},
+         {8000.9, 1e-7}, {8002.0, 1e-7}},
+        {{-400.0, 9e-5}, {0.0, 2e-4}, {25.0, 2e-5}, {-13.0, 1e-5}, {25.0, 1e-5}, {25.0, 1e-4},
+         {26.0, 0.0}, {25.0, 1e-5}},
+        // a clock of one minute a step, at the starting precision, forward then back
+        {{9000.0, 1e-4}, {9000.0 + 1.0 / 1440.0, 1e-4}, {9000.0 + 2.0 / 1440.0, 1e-4},
+         {9000.0 + 1.0 / 1440.0, 1e-4}, {9000.0, 1e-4}},
     };
     for (const QVector<Pas> &suite : suites) {
         for (int k = 0; k < suite.size(); ++k) {
             updateStars(suite[0].d + 365250.0, suite[0].p);
             for (int i = 0; i < k; ++i)
                 updateStars(suite[i].d, suite[i].p);
-            const double precAvant = precT, aberAvant = aberYears;
             updateStars(suite[k].d, suite[k].p);
-            if (suite[k].aberrationSeule) {
-                QCOMPARE(precT, precAvant);
-                QVERIFY(aberYears != aberAvant);
-            }
             const std::vector<Vec3> obtenues = places();
-            const double e = ecartMax(obtenues, placesDirectes(suite[k].d, suite[k].p));
-            QVERIFY2(e < 3.0 * suite[k].p,
-                     qPrintable(QString("d = %1, p = %2: %3 rad").arg(suite[k].d).arg(suite[k].p).arg(e)));
+            const std::vector<Vec3> directes = placesDirectes(suite[k].d, suite[k].p);
+            QVERIFY2(std::memcmp(obtenues.data(), directes.data(), obtenues.size() * sizeof(Vec3)) == 0,
+                     qPrintable(QString("d = %1, p = %2: %3 rad")
+                                    .arg(suite[k].d)
+                                    .arg(suite[k].p)
+                                    .arg(ecartMax(obtenues, directes))));
         }
     }
+}
+
+// An aberration step alone, the date crossing the edge of an aberration grid step inside a
+// step of the precession: the stars get the new aberration on their unchanged mean places,
+// the same as a computation from scratch.
+void TestReperes::aberrationSeule()
+{
+    const double p = 2e-5;
+    const double pasAberration = p / KAPPA_ABERRATION * 365.25;  // days
+    const double bord = (40.5 + 0.0) * pasAberration;           // between two grid instants
+    const double avant = bord - 0.01, apres = bord + 0.01;
+    QCOMPARE(instantGrille(avant / 36525.0, 0.0244, p), instantGrille(apres / 36525.0, 0.0244, p));
+    updateStars(avant + 365250.0, p);
+    updateStars(avant, p);
+    const double precAvant = precT, aberAvant = aberYears;
+    const Vec3 moyen = tableEtoiles[2491].uMoyen;
+    updateStars(apres, p);
+    QCOMPARE(precT, precAvant);
+    QVERIFY(aberYears != aberAvant);
+    QVERIFY(std::memcmp(&moyen, &tableEtoiles[2491].uMoyen, sizeof moyen) == 0);
+    const std::vector<Vec3> obtenues = places();
+    const std::vector<Vec3> directes = placesDirectes(apres, p);
+    QVERIFY(std::memcmp(obtenues.data(), directes.data(), obtenues.size() * sizeof(Vec3)) == 0);
 }
 
 QTEST_GUILESS_MAIN(TestReperes)

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 #include "astro/constantes.h"
 #include "astro/dates.h"
@@ -41,6 +42,25 @@ void etatInitial()
     epsT = JAMAIS_CALCULE;
 }
 
+// What the views and the other computations read of the Sun (and the obliquity it leaves).
+struct EtatSoleil {
+    double lon, sinLon, cosLon, dist, ecc, perigee, ra, dec;
+    Vec3 dir;
+    double eps;
+};
+
+EtatSoleil etatSoleil()
+{
+    return EtatSoleil{sunLon, sinSunLon, cosSunLon, sunDist, sunEcc, sunPerigee, sunRa, sunDec,
+                      sunDir, epsDeg};
+}
+
+// Same bits in every field.
+bool memesBits(const EtatSoleil &a, const EtatSoleil &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 QString gMessage;
 void captureMessage(const QString &, const QString &texte)
 {
@@ -59,6 +79,8 @@ private slots:
     void meeus25a();
     void cache_data();
     void cache();
+    void sansHistoire_data();
+    void sansHistoire();
     void leverAlmanach_data();
     void leverAlmanach();
     void passageAuMeridien_data();
@@ -112,38 +134,95 @@ void TestSoleil::meeus25a()
              qPrintable(QString::number(rad2deg(sunPerigee), 'f', 6)));
 }
 
-// A second call at the same date does nothing; a move under the precision does nothing;
-// a larger move, forward or back, recomputes.
+// The Sun is computed at the instant of a fixed grid (step p / 0.0172 days) nearest to the
+// date: a second call at the same date does nothing, nor does a date of the same grid step,
+// however close to its edge; the next grid step, a jump either way or another precision
+// computes again, at the grid instant.
 void TestSoleil::cache_data()
 {
-    QTest::addColumn<double>("precision");
     QTest::addColumn<double>("deuxiemeDate");
+    QTest::addColumn<double>("deuxiemePrecision");
     QTest::addColumn<bool>("recalcule");
     const double p = 1e-4;
-    const double pasSeuil = p / 0.0172;  // days for the Sun to move by p
-    QTest::newRow("meme date") << p << 100.0 << false;
-    QTest::newRow("sous le seuil") << p << 100.0 + 0.9 * pasSeuil << false;
-    QTest::newRow("au-dela du seuil") << p << 100.0 + 1.1 * pasSeuil << true;
-    QTest::newRow("saut en arriere") << p << 0.0 << true;
-    QTest::newRow("petit retour au-dela du seuil") << p << 100.0 - 1.1 * pasSeuil << true;
+    const double pas = p / 0.0172;  // days for the Sun to move by p
+    const double centre = 17200.0 * pas;  // a grid instant, 100.0 days give or take
+    QTest::newRow("meme date") << centre << p << false;
+    QTest::newRow("meme pas, vers la fin") << centre + 0.49 * pas << p << false;
+    QTest::newRow("meme pas, vers le debut") << centre - 0.49 * pas << p << false;
+    QTest::newRow("pas suivant") << centre + 0.51 * pas << p << true;
+    QTest::newRow("pas precedent") << centre - 0.51 * pas << p << true;
+    QTest::newRow("saut en arriere") << 0.0 << p << true;
+    QTest::newRow("autre precision") << centre << 0.5 * p << true;
+    QTest::newRow("precision 0") << centre + 0.01 * pas << 0.0 << true;
 }
 
 void TestSoleil::cache()
 {
-    QFETCH(double, precision);
     QFETCH(double, deuxiemeDate);
+    QFETCH(double, deuxiemePrecision);
     QFETCH(bool, recalcule);
-    computeSun(100.0, precision);
+    const double p = 1e-4;
+    const double pas = p / 0.0172;
+    const double centre = 17200.0 * pas;
+    computeSun(centre + 0.3 * pas, p);
+    QVERIFY(std::fabs(sunT - centre) < 1e-9);
+    const double premier = sunT;
     sunLon = 1234.0;  // marker: untouched unless the Sun is computed again
-    computeSun(deuxiemeDate, precision);
+    computeSun(deuxiemeDate, deuxiemePrecision);
     if (recalcule) {
-        QCOMPARE(sunT, deuxiemeDate);
         QVERIFY(sunLon != 1234.0);
+        // the grid instant nearest to the date, within half a step of the new precision
+        const double demiPas = 0.5 * deuxiemePrecision / 0.0172;
+        QVERIFY2(std::fabs(sunT - deuxiemeDate) <= demiPas * (1.0 + 1e-9),
+                 qPrintable(QString::number(sunT - deuxiemeDate)));
+        if (deuxiemePrecision == 0.0)
+            QCOMPARE(sunT, deuxiemeDate);
         if (deuxiemeDate == 0.0)  // a jump back to J2000.0: about 280.38 deg (see j2000)
             QVERIFY(std::fabs(ecartArcsec(sunLon, 4.89349)) < 5.0);
     } else {
-        QCOMPARE(sunT, 100.0);
+        QCOMPARE(sunT, premier);
         QCOMPARE(sunLon, 1234.0);
+    }
+}
+
+// The Sun of a date and precision is the same, to the last bit, whatever was computed
+// before: a clock running forward or back at one minute a step, dates of the same grid
+// step, a jump, another precision, a state from before the program's start.
+void TestSoleil::sansHistoire_data()
+{
+    QTest::addColumn<double>("precision");
+    QTest::addColumn<QVector<double>>("avant");  // dates computed before, days from d
+    QTest::addColumn<double>("precisionAvant");
+    QVector<double> enAvant, enArriere;
+    for (int m = 60; m >= 1; --m) {
+        enAvant.append(-m * MINUTE_J);
+        enArriere.append(m * MINUTE_J);
+    }
+    for (double p : {1e-4, 1e-6, 0.0}) {
+        const QByteArray n = QByteArray::number(p);
+        QTest::newRow(n + ", en avant") << p << enAvant << p;
+        QTest::newRow(n + ", en arriere") << p << enArriere << p;
+        QTest::newRow(n + ", meme pas") << p << QVector<double>{-0.2 * p / 0.0172, 0.2 * p / 0.0172} << p;
+        QTest::newRow(n + ", saut") << p << QVector<double>{-3000.0} << p;
+        QTest::newRow(n + ", autre precision") << p << QVector<double>{-MINUTE_J, 0.0} << 1e-5;
+    }
+}
+
+void TestSoleil::sansHistoire()
+{
+    QFETCH(double, precision);
+    QFETCH(QVector<double>, avant);
+    QFETCH(double, precisionAvant);
+    for (const double d : {8765.4321, -2636.5, 0.0}) {
+        etatInitial();
+        computeSun(d, precision);
+        const EtatSoleil direct = etatSoleil();
+
+        etatInitial();
+        for (const double ecart : avant)
+            computeSun(d + ecart, precisionAvant);
+        computeSun(d, precision);
+        QVERIFY2(memesBits(etatSoleil(), direct), qPrintable(QString("d = %1").arg(d)));
     }
 }
 
@@ -179,8 +258,9 @@ void TestSoleil::leverAlmanach()
     // The sunset of the same day, in the evening: about 15 h later.
     QVERIFY2(coucher - lever > 14.5 / 24.0 && coucher - lever < 15.5 / 24.0,
              qPrintable(QString::number((coucher - lever) * 24.0)));
-    // The Sun state is left at the scene's TT instant.
-    QCOMPARE(sunT, jourTT(dUT));
+    // The Sun state is left at the grid instant of the scene's TT instant, at the precision
+    // of the sunrise computation (1e-5).
+    QCOMPARE(sunT, instantGrille(jourTT(dUT), VITESSE_SOLEIL_RAD_PAR_JOUR, 1e-5));
 }
 
 // At longitude 0 the middle of sunrise and sunset is the Sun's transit: 12h UT minus the

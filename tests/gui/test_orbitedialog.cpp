@@ -4,6 +4,7 @@
 #include "app/caelora.h"
 #include "astro/dates.h"
 #include "astro/rapport.h"
+#include "astro/reperes.h"
 #include "astro/soleil.h"
 #include "sat/satgeo.h"
 #include "app/confdialog.h"
@@ -87,12 +88,15 @@ class TestOrbiteDialog : public QObject
         auto *modele = qobject_cast<QStringListModel *>(conf->findChild<QListView *>("listView_selSats")->model());
         return modele ? modele->stringList() : QStringList();
     }
-    // The scene is at its instant again: the Sun back from the design's date, every
-    // satellite propagated to the shown instant.
+    // The scene is at its instant again: the Sun back from the design's date (at the grid
+    // instant of the shown instant for the general precision), every satellite propagated to
+    // the shown instant.
     void sceneALInstant()
     {
         const double dUT = fenetre->sim.tAffiche / 86400.0;
-        QVERIFY(qAbs(sunT - (dUT + jul2deltaET(dUT + 2451545.0))) < 1e-9);
+        const double dTT = dUT + jul2deltaET(dUT + 2451545.0);
+        QCOMPARE(sunT, instantGrille(dTT, VITESSE_SOLEIL_RAD_PAR_JOUR, fenetre->sim.precision));
+        QVERIFY(qAbs(sunT - dTT) * VITESSE_SOLEIL_RAD_PAR_JOUR <= 0.5 * fenetre->sim.precision);
         for (const SatGeo *s : fenetre->sim.satellites)
             QCOMPARE(s->dateEtat, fenetre->sim.tAffiche);
     }

@@ -1,8 +1,8 @@
 // Rendering a scenario from the command line: the real program run without any display
 // (offscreen platform, no X server), its images compared with those the interactive
-// recording writes for the same steps in a main window driven here, its videos checked with
-// ffprobe, its refusals (bad scenario, missing file, directory that cannot be made, wrong
-// options) and its stop on SIGINT.
+// recording writes for the same steps in a main window driven here, a part of a run against
+// the whole run, its videos checked with ffprobe, its refusals (bad scenario, missing file,
+// directory that cannot be made, wrong options) and its stop on SIGINT.
 #include "app/caelora.h"
 #include "app/enregistrement.h"
 #include "app/commandwidget.h"
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -41,6 +42,21 @@ const char *const SCENARIO_PARIS = "tdeb = 2024 3 1 20 0 0 #début\n"
 const char *const SCENARIO_LONG = "tdeb = 2024 3 1 0 0 0\n"
                                   "tfin = 2024 3 3 0 0 0\n"
                                   "accel = 1500\n";
+// Twelve days in steps of one second: 1036800 steps, more than six digits can number.
+const char *const SCENARIO_MILLION = "tdeb = 2024 3 1 0 0 0\n"
+                                     "tfin = 2024 3 13 0 0 0\n"
+                                     "accel = 25\n";
+// A winter evening over Paris in steps of a minute, the satellites drawn, at the precision the
+// program starts with (no precision line): every cached ephemeris is refreshed on its own
+// grid of instants, the Earth's rotation every 1.4 s, the precession every 41 years.
+const char *const SCENARIO_SOIR = "tdeb = 2024 1 15 17 0 0\n"
+                                  "tfin = 2024 1 15 19 0 0\n"
+                                  "accel = 1500\n"
+                                  "periode = 1\n"
+                                  "creneau = 86400\n"
+                                  "longitude = 2.35\n"
+                                  "latitude = 48.85\n"
+                                  "drawSatellites = 1\n";
 
 struct Resultat {
     int code = -1;
@@ -136,6 +152,10 @@ class TestRenduLot : public QObject
     Q_OBJECT
 private slots:
     void imagesDeLEnregistrementEtVideos();
+    void partiesIdentiques_data();
+    void partiesIdentiques();
+    void numerosAuDelaDeLEnregistrement();
+    void videoDUnePartie();
     void refus_data();
     void refus();
     void encodeurAbsent();
@@ -143,7 +163,8 @@ private slots:
 };
 
 // Steps 1 to 3 of the scenario, rendered without a display and recorded by REC in a main
-// window showing both views (three UN_PAS_DIR clicks after the scenario is read).
+// window showing both views (three UN_PAS_DIR clicks after the scenario is read). The renderer
+// numbers its images by step, REC from 1 on: here both write img000001 to img000003.
 void TestRenduLot::imagesDeLEnregistrementEtVideos()
 {
     QTemporaryDir tmp;
@@ -216,6 +237,110 @@ void TestRenduLot::imagesDeLEnregistrementEtVideos()
     }
     // Not the same picture at every step: the views follow the clock.
     QVERIFY(QImage(image(lotCiel, 1)) != QImage(image(lotCiel, 3)));
+}
+
+// A step's images are those of the scenario and the step alone: steps 40 to 45 rendered on
+// their own are, byte for byte, those of a run of steps 0 (or 1) to 60, sky and Earth, at the
+// precision the program starts with and at precision 0, and when each slice starts at
+// sunrise (slices of 30 steps: step 40 is the eleventh of the second slice, which a whole run
+// enters at step 30). The images are numbered by step.
+void TestRenduLot::partiesIdentiques_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("tout");
+    const QByteArray soir(SCENARIO_SOIR);
+    QTest::newRow("précision de départ") << soir << QStringLiteral("0:60");
+    QTest::newRow("précision 0") << soir + "precision = 0\n" << QStringLiteral("1:60");
+    QTest::newRow("lever du Soleil")
+        << QByteArray("tdeb = 2024 3 1 20 0 0\n"
+                      "tfin = 2024 3 4 20 0 0\n"
+                      "accel = -30\n"
+                      "periode = 1\n"
+                      "creneau = 7200\n"
+                      "longitude = 2.35\n"
+                      "latitude = 48.85\n"
+                      "scenar = 1\n"
+                      "drawSatellites = 1\n")
+        << QStringLiteral("0:60");
+}
+
+void TestRenduLot::partiesIdentiques()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, tout);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString fichier = tmp.filePath("scenario.txt");
+    QVERIFY(ecrisFichier(fichier, scenario));
+    const QString partie = tmp.filePath("partie"), entier = tmp.filePath("entier");
+    for (const auto &[rep, pas] : {std::pair{partie, QStringLiteral("40:45")}, std::pair{entier, tout}}) {
+        const Resultat r = lance({"--scenario", fichier, "--ciel", rep + "/ciel", "--terre",
+                                  rep + "/terre", "--pas", pas});
+        QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+    }
+    const int premier = tout.section(':', 0, 0).toInt();
+    for (const QString vue : {"ciel", "terre"}) {
+        QStringList attendues;
+        for (int n = 40; n <= 45; ++n)
+            attendues << QString::asprintf("img%06d.jpg", n);
+        QCOMPARE(QDir(partie + '/' + vue).entryList({"img*.jpg"}, QDir::Files, QDir::Name), attendues);
+        const QStringList toutes = QDir(entier + '/' + vue).entryList({"img*.jpg"}, QDir::Files, QDir::Name);
+        QCOMPARE(toutes.size(), 61 - premier);
+        QCOMPARE(toutes.first(), QString::asprintf("img%06d.jpg", premier));
+        for (int n = 40; n <= 45; ++n) {
+            QFile a(image(partie + '/' + vue, n)), b(image(entier + '/' + vue, n));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY2(a.readAll() == b.readAll(), qPrintable(QStringLiteral("%1, pas %2").arg(vue).arg(n)));
+        }
+    }
+    // the steps differ from one another: the comparison is not of one picture
+    QVERIFY(QImage(image(partie + "/ciel", 40)) != QImage(image(partie + "/ciel", 45)));
+}
+
+// Images numbered by step up to six digits: steps 199999 and 200000, past the recording's last
+// number, both views; step 1000000 would take seven digits and is refused.
+void TestRenduLot::numerosAuDelaDeLEnregistrement()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString scenario = tmp.filePath("million.txt");
+    QVERIFY(ecrisFichier(scenario, SCENARIO_MILLION));
+    const QString ciel = tmp.filePath("ciel"), terre = tmp.filePath("terre");
+    Resultat r = lance({"--scenario", scenario, "--ciel", ciel, "--terre", terre, "--pas",
+                        "199999:200000"});
+    QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+    for (const QString &rep : {ciel, terre})
+        QCOMPARE(QDir(rep).entryList({"img*.jpg"}, QDir::Files, QDir::Name),
+                 QStringList({"img199999.jpg", "img200000.jpg"}));
+
+    r = lance({"--scenario", scenario, "--ciel", tmp.filePath("sept")});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.erreurs.count(QStringLiteral("pas trop grand (1036799) : les images sont numérotées par "
+                                            "pas sur six chiffres, au plus jusqu'au pas 999999"))
+                 == 1,
+             qPrintable(r.erreurs));
+    QVERIFY(!QFileInfo::exists(tmp.filePath("sept")));
+}
+
+// --video assembles the images of the steps rendered, from the first one: alone in its
+// directory (numbered from 40, where the encoder would look from 0 to 4 only), and among the
+// images of a whole run (the encoder stopping at the last step rendered).
+void TestRenduLot::videoDUnePartie()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString scenario = tmp.filePath("soir.txt");
+    QVERIFY(ecrisFichier(scenario, SCENARIO_SOIR));
+    const QString seule = tmp.filePath("seule"), partagee = tmp.filePath("partagee");
+    Resultat r = lance({"--scenario", scenario, "--ciel", partagee, "--pas", "0:60"});
+    QVERIFY2(r.code == 0, qPrintable(r.erreurs));
+    for (const QString &rep : {seule, partagee}) {
+        r = lance({"--scenario", scenario, "--ciel", rep, "--pas", "40:45", "--video"});
+        QVERIFY2(r.code == 0, qPrintable(rep + " " + r.erreurs));
+        QVERIFY2(r.erreurs.contains(QStringLiteral("assemblée (6 images)")), qPrintable(r.erreurs));
+        QCOMPARE(sonde(rep + "/stars.mp4"), QStringLiteral("6 720x500"));
+    }
+    QCOMPARE(QDir(partagee).entryList({"img*.jpg"}, QDir::Files).size(), 61);
 }
 
 void TestRenduLot::refus_data()
@@ -327,7 +452,7 @@ void TestRenduLot::encodeurAbsent()
     QVERIFY2(r.code == 5, qPrintable(QString::number(r.code) + " " + r.erreurs));
     QVERIFY2(r.erreurs.contains(QStringLiteral("Il y a eu un problème avec ffmpeg")),
              qPrintable(r.erreurs));
-    QVERIFY(QFile::exists(image(ciel, 2)));
+    QVERIFY(QFile::exists(image(ciel, 0)) && QFile::exists(image(ciel, 1)));
     QVERIFY(!QFile::exists(ciel + "/stars.mp4"));
 }
 
@@ -345,7 +470,7 @@ void TestRenduLot::interruption()
     p.start(QStringLiteral(CAELORA_PROGRAMME),
             {"--scenario", scenario, "--ciel", ciel, "--video"});
     QVERIFY(p.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(image(ciel, 20)), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(image(ciel, 19)), 120000);
     QCOMPARE(::kill(pid_t(p.processId()), SIGINT), 0);
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
@@ -356,8 +481,9 @@ void TestRenduLot::interruption()
     const QStringList images = QDir(ciel).entryList({"img*.jpg"}, QDir::Files, QDir::Name);
     QVERIFY(images.size() >= 20);
     QVERIFY2(images.size() < 2880, "the run was not stopped");
-    // numbered from 1 without a gap, the last one complete
-    QCOMPARE(images.last(), QString::asprintf("img%06d.jpg", int(images.size())));
+    // numbered by step from 0 without a gap, the last one complete
+    QCOMPARE(images.first(), QStringLiteral("img000000.jpg"));
+    QCOMPARE(images.last(), QString::asprintf("img%06d.jpg", int(images.size()) - 1));
     QImageReader dernier(ciel + '/' + images.last());
     const QImage im = dernier.read();
     QVERIFY2(!im.isNull(), qPrintable(dernier.errorString()));
