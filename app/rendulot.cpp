@@ -468,8 +468,8 @@ int executeLot(const OptionsLot &options)
     };
 
     // A slice aligned on sunrise or sunset takes its shift from the first step processed in
-    // it: a whole run enters the first slice it renders at that slice's first step, so does
-    // any part of it.
+    // it. A whole run enters every slice at its first step: a part of it enters its first
+    // slice there too.
     if (sim.scenar != 0) {
         const int premier = premierPasDeTranche(sim, n0);
         if (premier < n0)
