@@ -277,6 +277,9 @@ private:
     void branche(Caelora &f);
     // n steps through the single-step button.
     void pas(Caelora &f, int n);
+    // The hooks of branche but the real player: two steps of the sky recorded into rep, then
+    // stopped with Yes to ffmpeg and Yes to playing the video.
+    void enregistreDeuxPasPuisLit(Caelora &f, const QString &rep);
 
     int choix = 0;
     QMap<QString, QString> repertoires;  // directory dialog caption -> answer
@@ -329,6 +332,21 @@ void TestEnregistrement::branche(Caelora &f)
         videosJouees.append(video);
         return QString();
     };
+}
+
+void TestEnregistrement::enregistreDeuxPasPuisLit(Caelora &f, const QString &rep)
+{
+    const auto lecteurReel = f.enregistreur->dialoguesEnregistrement.lecteur;
+    branche(f);
+    f.enregistreur->dialoguesEnregistrement.lecteur = lecteurReel;
+    f.showStarsSlot();
+    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    choix = 1;
+    repertoires[TITRE_REP_CIEL] = rep;
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    pas(f, 2);
+    reponses = {true, true};
+    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
 }
 
 void TestEnregistrement::pas(Caelora &f, int n)
@@ -926,17 +944,7 @@ void TestEnregistrement::playerRunsOnItsOwn()
     const LibereLecteur garde{outils.path()};
 
     Caelora f;
-    const auto lecteurReel = f.enregistreur->dialoguesEnregistrement.lecteur;
-    branche(f);
-    f.enregistreur->dialoguesEnregistrement.lecteur = lecteurReel;
-    f.showStarsSlot();
-    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
-    choix = 1;
-    repertoires[TITRE_REP_CIEL] = ciel.path();
-    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    pas(f, 2);
-    reponses = {true, true};
-    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    enregistreDeuxPasPuisLit(f, ciel.path());
     QCOMPARE(questions, (QStringList{QUESTION_FFMPEG, QUESTION_CIEL}));
     QVERIFY(messages.isEmpty());
     // The player got the video as its one argument, and plays on.
@@ -971,17 +979,7 @@ void TestEnregistrement::playerThatCannotStartIsReported()
     qputenv("PATH", outils.path().toLocal8Bit());
 
     Caelora f;
-    const auto lecteurReel = f.enregistreur->dialoguesEnregistrement.lecteur;
-    branche(f);
-    f.enregistreur->dialoguesEnregistrement.lecteur = lecteurReel;
-    f.showStarsSlot();
-    QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
-    choix = 1;
-    repertoires[TITRE_REP_CIEL] = ciel.path();
-    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
-    pas(f, 2);
-    reponses = {true, true};
-    QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+    enregistreDeuxPasPuisLit(f, ciel.path());
     QCOMPARE(questions, (QStringList{QUESTION_FFMPEG, QUESTION_CIEL}));
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].icone, QMessageBox::Warning);
