@@ -6,7 +6,6 @@
 #include "app/encodeurvideo.h"
 #include "sim/scenario.h"
 #include "sim/simulation.h"
-#include "astro/vecmat.h"
 #include "gl/rendueglhorsecran.h"
 #include "gl/terreglwidget.h"
 #include "sky/starswidget.h"
@@ -26,7 +25,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -174,20 +172,6 @@ QString repertoireCanonique(const QString &rep)
     const QString existant = QFileInfo(chemin).canonicalFilePath();
     reste.prepend(existant.isEmpty() ? chemin : existant);
     return QDir::cleanPath(reste.join(QLatin1Char('/')));
-}
-
-// First step of the slice of step n of the schedule, found as Simulation::majScene finds a
-// step's slice.
-int premierPasDeTranche(const Simulation &f, int n)
-{
-    auto tranche = [&f](int m) { return tronqueInt(m * f.dureePas / f.creneau); };
-    const int k = tranche(n);
-    int m = std::clamp(int(std::ceil(k * f.creneau / f.dureePas)), 0, n);
-    while (m > 0 && tranche(m - 1) == k)
-        --m;
-    while (m < n && tranche(m) != k)
-        ++m;
-    return m;
 }
 
 QString duree(double secondes)
@@ -471,7 +455,7 @@ int executeLot(const OptionsLot &options)
     // it. A whole run enters every slice at its first step: a part of it enters its first
     // slice there too.
     if (sim.scenar != 0) {
-        const int premier = premierPasDeTranche(sim, n0);
+        const int premier = sim.premierPasDeTranche(n0);
         if (premier < n0)
             sim.majScene(premier);
     }

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -192,17 +193,33 @@ void Simulation::remiseAuPresent()
 }
 
 
+int Simulation::trancheDuPas(int n) const
+{
+    return tronqueInt(n * dureePas / creneau);
+}
+
+int Simulation::premierPasDeTranche(int n) const
+{
+    const int k = trancheDuPas(n);
+    int m = std::clamp(int(std::ceil(k * creneau / dureePas)), 0, n);
+    while (m > 0 && trancheDuPas(m - 1) == k)
+        --m;
+    while (m < n && trancheDuPas(m) != k)
+        ++m;
+    return m;
+}
+
 double Simulation::instantDuPas(int n) const
 {
     const double a = n * dureePas;
-    const int k = tronqueInt(a / creneau);
+    const int k = trancheDuPas(n);
     return tdeb + a + k * (periode - creneau);
 }
 
 void Simulation::majScene(int n)
 {
     numPas = n;
-    const int k = tronqueInt(n * dureePas / creneau);  // the slice of the step
+    const int k = trancheDuPas(n);
     const double t = instantDuPas(n);
     double T = t;
     if (scenar != 0) {

@@ -57,6 +57,9 @@ public:
     // Instant of step n before the offsets (the slices' skips included), and the scene of the
     // step: realigned on sunrise or sunset when scenar asks for it, decalage added.
     double instantDuPas(int n) const;
+    // Slice of step n (0 for the first), and the first step of that slice.
+    int trancheDuPas(int n) const;
+    int premierPasDeTranche(int n) const;
     void majScene(int n);
     // Offset slider at position v of vMax: a fraction of the slice added to the shown instant.
     void majOffset(int v, int vMax);

@@ -277,6 +277,8 @@ private:
     void branche(Caelora &f);
     // n steps through the single-step button.
     void pas(Caelora &f, int n);
+    // The test Earth view plugged into the recording; the sky view and that view shown or not.
+    void montreVues(Caelora &f, VueTerreTest &vueTerre, bool ciel, bool terre);
     // The hooks of branche but the real player: two steps of the sky recorded into rep, then
     // stopped with Yes to ffmpeg and Yes to playing the video.
     void enregistreDeuxPasPuisLit(Caelora &f, const QString &rep);
@@ -347,6 +349,19 @@ void TestEnregistrement::enregistreDeuxPasPuisLit(Caelora &f, const QString &rep
     pas(f, 2);
     reponses = {true, true};
     QTest::mouseClick(f.commande->boutonRec, Qt::LeftButton);
+}
+
+void TestEnregistrement::montreVues(Caelora &f, VueTerreTest &vueTerre, bool ciel, bool terre)
+{
+    f.enregistreur->branchVueTerre(&vueTerre);
+    if (ciel) {
+        f.showStarsSlot();
+        QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
+    }
+    if (terre) {
+        vueTerre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
+    }
 }
 
 void TestEnregistrement::pas(Caelora &f, int n)
@@ -439,15 +454,7 @@ void TestEnregistrement::refusedWhenNoChosenViewShown()
     Caelora f;
     branche(f);
     VueTerreTest vueTerre;
-    f.enregistreur->branchVueTerre(&vueTerre);
-    if (cielAffiche) {
-        f.showStarsSlot();
-        QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
-    }
-    if (terreAffichee) {
-        vueTerre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
-    }
+    montreVues(f, vueTerre, cielAffiche, terreAffichee);
     choix = choixVues;
     repertoires[TITRE_REP_CIEL] = ciel.path();
     repertoires[TITRE_REP_TERRE] = terre.path();
@@ -781,15 +788,7 @@ void TestEnregistrement::viewsWithoutImagesAreNotAssembled()
     Caelora f;
     branche(f);
     VueTerreTest vueTerre;
-    f.enregistreur->branchVueTerre(&vueTerre);
-    if (cielAffiche) {
-        f.showStarsSlot();
-        QVERIFY(QTest::qWaitForWindowExposed(f.starsView));
-    }
-    if (terreAffichee) {
-        vueTerre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&vueTerre));
-    }
+    montreVues(f, vueTerre, cielAffiche, terreAffichee);
     choix = 3;
     repertoires[TITRE_REP_CIEL] = ciel.path();
     repertoires[TITRE_REP_TERRE] = terre.path();
