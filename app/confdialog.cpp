@@ -11,13 +11,16 @@
 #include "sat/satgeo.h"
 #include "sat/satsgp4.h"
 #include "sat/twole.h"
+#include "app/dialoguetelechargement.h"
 #include "app/orbitedialog.h"
 #include "sky/projection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QSet>
 #include <QStringListModel>
@@ -102,6 +105,20 @@ ConfDialog::ConfDialog(Simulation &simulation, QWidget *parent)
         tronqueInt(std::trunc((std::log10(precision) - PRECISION_SLIDER_0) * -CRANS_PAR_DECADE + 0.5)));
     ui->comboBox_ephemerides->setCurrentIndex(indexEphemerides(modeleEphemerides));
     ui->comboBox_modeleOrbite->setCurrentIndex(modeleOrbite() == MODELE_SGP4 ? 1 : 0);
+
+    // "Mettre à jour depuis Internet…" beside "Charger TLE depuis disque", in its cell
+    auto *boutonInternet = new QPushButton(QStringLiteral("Mettre à jour depuis Internet…"), this);
+    boutonInternet->setObjectName(QStringLiteral("pushButton_majInternet"));
+    boutonInternet->setAutoDefault(false);
+    int ligne = 0, col = 0, lignes = 1, cols = 1;
+    const int place = ui->gridLayout_2->indexOf(ui->pushButton_addTLE);
+    ui->gridLayout_2->getItemPosition(place, &ligne, &col, &lignes, &cols);
+    delete ui->gridLayout_2->takeAt(place);
+    auto *cote = new QHBoxLayout;
+    cote->addWidget(ui->pushButton_addTLE);
+    cote->addWidget(boutonInternet);
+    ui->gridLayout_2->addLayout(cote, ligne, col, lignes, cols);
+    connect(boutonInternet, &QPushButton::clicked, this, &ConfDialog::majInternetSlot);
     loading = false;
 }
 
@@ -380,4 +397,20 @@ void ConfDialog::on_comboBox_ephemerides_currentIndexChanged(int index)
         return;
     setModeleEphemerides(MODELES_EPHEMERIDES[index]);
     sim.calculeScene(sim.tCourant);
+}
+
+// ---------------------------------------------------------------- element sets from the network
+
+void ConfDialog::majInternetSlot()
+{
+    if (loading)
+        return;
+    if (!dialogueTelechargement) {
+        dialogueTelechargement = new DialogueTelechargement(sim, this);
+        connect(dialogueTelechargement, &DialogueTelechargement::jeuxCharges, this, &ConfDialog::refreshTleList);
+    }
+    dialogueTelechargement->rafraichitGroupes();
+    dialogueTelechargement->show();
+    dialogueTelechargement->raise();
+    dialogueTelechargement->activateWindow();
 }
