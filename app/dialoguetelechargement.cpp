@@ -136,7 +136,7 @@ void DialogueTelechargement::suivant()
         return;
     }
     const QString g = aFaire.first();
-    etat->setText(QStringLiteral("Téléchargement de « %1 » (%2 sur %3)…").arg(g).arg(resultats.size() + 1).arg(nbGroupes));
+    etat->setText(QStringLiteral("Téléchargement de « %1 » (%2 sur %3)…").arg(g, QString::number(resultats.size() + 1), QString::number(nbGroupes)));
     telechargeur->lance(g);
 }
 

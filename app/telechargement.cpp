@@ -55,7 +55,7 @@ QString valeurCitee(const QString &v, int max = EXTRAIT_VALEUR_MAX)
 QString extraitReponse(const QByteArray &corps)
 {
     QString t = QString::fromUtf8(corps.left(16 * EXTRAIT_REPONSE_MAX));
-    t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    t.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
     return valeurCitee(t.simplified(), EXTRAIT_REPONSE_MAX);
 }
 
@@ -155,10 +155,10 @@ bool groupeValide(const QString &groupe, QString *raison)
     static const QRegularExpression motif(QStringLiteral("^[A-Za-z0-9-]+$"));
     if (groupe.size() <= GROUPE_LONGUEUR_MAX && motif.match(groupe).hasMatch())
         return true;
+    // one pass of arg: a "%2" in the name stays as typed
     *raison = QStringLiteral("nom de groupe refusé : « %1 » (attendu des lettres, des chiffres et « - », "
                              "%2 au plus, par exemple stations)")
-                  .arg(valeurCitee(groupe))
-                  .arg(GROUPE_LONGUEUR_MAX);
+                  .arg(valeurCitee(groupe), QString::number(GROUPE_LONGUEUR_MAX));
     return false;
 }
 

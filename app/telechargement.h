@@ -6,6 +6,7 @@
 // Network only: the command line uses it without a display.
 #include <QByteArray>
 #include <QDateTime>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -95,6 +96,7 @@ struct ResultatGroupe {
     // One sentence for the user: what was done, where the copy is, how many sets it holds.
     QString message() const;
 };
+Q_DECLARE_METATYPE(ResultatGroupe)
 
 // Downloads groups one at a time into a cache.
 class Telechargeur : public QObject
