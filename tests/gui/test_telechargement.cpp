@@ -441,7 +441,7 @@ void TestTelechargement::refusGardeLaCopie()
     instant = T0.addSecs(5 * 3600 - 1);
     r = telecharge("bon");
     QCOMPARE(int(r.issue), int(ResultatGroupe::Attente));
-    QCOMPARE(serveur->total, 2);
+    QCOMPARE(serveur->total, 1 + fois);
 
     // without a copy: none afterwards, and nothing left in the cache but the noted request
     init();
