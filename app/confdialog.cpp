@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QMessageBox>
@@ -106,18 +105,14 @@ ConfDialog::ConfDialog(Simulation &simulation, QWidget *parent)
     ui->comboBox_ephemerides->setCurrentIndex(indexEphemerides(modeleEphemerides));
     ui->comboBox_modeleOrbite->setCurrentIndex(modeleOrbite() == MODELE_SGP4 ? 1 : 0);
 
-    // "Mettre à jour depuis Internet…" beside "Charger TLE depuis disque", in its cell
+    // "Mettre à jour depuis Internet…" beside "Charger TLE depuis disque", in the free row
+    // under it: side by side, the column is too narrow for both texts
     auto *boutonInternet = new QPushButton(QStringLiteral("Mettre à jour depuis Internet…"), this);
     boutonInternet->setObjectName(QStringLiteral("pushButton_majInternet"));
     boutonInternet->setAutoDefault(false);
     int ligne = 0, col = 0, lignes = 1, cols = 1;
-    const int place = ui->gridLayout_2->indexOf(ui->pushButton_addTLE);
-    ui->gridLayout_2->getItemPosition(place, &ligne, &col, &lignes, &cols);
-    delete ui->gridLayout_2->takeAt(place);
-    auto *cote = new QHBoxLayout;
-    cote->addWidget(ui->pushButton_addTLE);
-    cote->addWidget(boutonInternet);
-    ui->gridLayout_2->addLayout(cote, ligne, col, lignes, cols);
+    ui->gridLayout_2->getItemPosition(ui->gridLayout_2->indexOf(ui->pushButton_addTLE), &ligne, &col, &lignes, &cols);
+    ui->gridLayout_2->addWidget(boutonInternet, ligne + lignes, col);
     connect(boutonInternet, &QPushButton::clicked, this, &ConfDialog::majInternetSlot);
     loading = false;
 }

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int PAS_PAR_GROUPE = 1000;  // progress bar steps of one group
+constexpr int LARGEUR_MIN = 560;      // pixels: the default address shows whole
 
 // A box whose text shows as written: an answer of a server never turns into markup.
 void montre(QWidget *parent, QMessageBox::Icon icone, const QString &titre, const QString &texte)
@@ -35,6 +36,7 @@ DialogueTelechargement::DialogueTelechargement(Simulation &simulation, QWidget *
     : QDialog(parent), sim(simulation), telechargeur(new Telechargeur(repertoireCacheParDefaut(), this))
 {
     setWindowTitle(QStringLiteral("Mettre à jour depuis Internet"));
+    setMinimumWidth(LARGEUR_MIN);
     auto *colonne = new QVBoxLayout(this);
     colonne->addWidget(new QLabel(QStringLiteral("Groupes de jeux d'éléments à télécharger (date de la copie) :"), this));
     listeGroupes = new QListWidget(this);

@@ -629,10 +629,13 @@ void TestTelechargement::dialogue()
 
     auto *bouton = controleDans<QPushButton>(conf, QStringLiteral("pushButton_majInternet"));
     QCOMPARE(bouton->text(), QStringLiteral("Mettre à jour depuis Internet…"));
-    // beside "Charger TLE depuis disque"
+    // beside "Charger TLE depuis disque": just under it, in its column
     auto *charger = controleDans<QPushButton>(conf, QStringLiteral("pushButton_addTLE"));
-    QCOMPARE(bouton->geometry().top(), charger->geometry().top());
-    QVERIFY(bouton->geometry().left() > charger->geometry().right());
+    QCOMPARE(bouton->geometry().left(), charger->geometry().left());
+    QCOMPARE(bouton->geometry().width(), charger->geometry().width());
+    QVERIFY(bouton->geometry().top() > charger->geometry().bottom());
+    QVERIFY(bouton->geometry().top() < charger->geometry().bottom() + charger->height());
+    QVERIFY(bouton->width() >= bouton->sizeHint().width());  // the whole text shows
     QTest::mouseClick(bouton, Qt::LeftButton);
     auto *d = conf->findChild<DialogueTelechargement *>();
     QVERIFY(d);
