@@ -265,6 +265,11 @@ bool CacheElements::enregistreCopie(const QString &groupe, const QByteArray &cor
                       .arg(QDir::toNativeSeparators(cheminCopie(groupe)), f.errorString());
         return false;
     }
+    // the copy itself carries the time it was fetched, as its modification time
+    QFile copie(cheminCopie(groupe));
+    if (copie.open(QIODevice::ReadWrite))
+        copie.setFileTime(recue, QFileDevice::FileModificationTime);
+    copie.close();
     EtatGroupe e = etat(groupe);
     e.recue = recue;
     e.derniereModif = enteteSur(derniereModif) ? derniereModif : QByteArray();
@@ -526,6 +531,12 @@ void Telechargeur::surFin()
 ResultatGroupe telechargeGroupe(Telechargeur &telechargeur, const QString &groupe)
 {
     ResultatGroupe resultat;
+    if (telechargeur.occupe()) {
+        resultat.issue = ResultatGroupe::Refusee;
+        resultat.groupe = groupe;
+        resultat.raison = QStringLiteral("un autre téléchargement est en cours");
+        return resultat;
+    }
     QEventLoop boucle;
     const QMetaObject::Connection c =
         QObject::connect(&telechargeur, &Telechargeur::fini, &boucle, [&](const ResultatGroupe &r) {

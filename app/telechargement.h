@@ -45,8 +45,9 @@ bool sourceValide(const QString &source, QString *raison);
 // The address of a group: "%1" of the source replaced by the group, nothing else changed.
 QUrl adresseGroupe(const QString &source, const QString &groupe);
 
-// What the cache keeps of a group: its copy (the body as received) and a small state file
-// with the time of the last request and the time the copy was fetched.
+// What the cache keeps of a group: its copy (the body as received, its modification time the
+// time it was fetched) and a small state file with the time of the last request, the time the
+// copy was fetched and the server's Last-Modified.
 struct EtatGroupe {
     QString copie;             // path of the copy
     bool aCopie = false;       // the copy exists

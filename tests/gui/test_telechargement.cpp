@@ -306,6 +306,7 @@ void TestTelechargement::copiePuisDeuxHeuresPuisConditionnelle()
     QCOMPARE(r.message(), QStringLiteral("Groupe « stations » téléchargé : 3 jeu(x) d'éléments dans %1 (reçus le "
                                          "18/12/2026 à 06:00 UTC).")
                               .arg(QDir::toNativeSeparators(copie())));
+    QCOMPARE(QFileInfo(copie()).lastModified().toUTC(), T0);  // the copy carries its time
     // nothing else in the cache but the copy and its state
     QCOMPARE(QDir(rep->path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("stations.etat"), QStringLiteral("stations.json")}));
