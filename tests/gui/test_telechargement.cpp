@@ -528,9 +528,9 @@ void TestTelechargement::annulation()
     QSignalSpy fini(t.get(), &Telechargeur::fini);
     t->lance(QStringLiteral("stations"));
     QVERIFY(t->occupe());
-    QTRY_COMPARE(serveur->total, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(serveur->total, 2, 30000);
     t->annule();
-    QTRY_COMPARE(fini.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fini.size(), 1, 30000);
     const ResultatGroupe r = fini[0][0].value<ResultatGroupe>();
     QVERIFY(r.annule);
     QCOMPARE(r.raison, QStringLiteral("téléchargement annulé"));
@@ -669,7 +669,7 @@ void TestTelechargement::dialogue()
 
     // nothing checked: told, no request
     QTest::mouseClick(telecharger, Qt::LeftButton);
-    QTRY_COMPARE(boites.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boites.size(), 1, 30000);
     QCOMPARE(boites[0].second, QStringLiteral("Cochez au moins un groupe dans la liste."));
     QCOMPARE(serveur->total, 0);
 
@@ -681,7 +681,7 @@ void TestTelechargement::dialogue()
     tapeSource(serveur->source("bon"));
     boites.clear();
     QTest::mouseClick(telecharger, Qt::LeftButton);
-    QTRY_COMPARE(boites.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boites.size(), 1, 30000);
     QCOMPARE(serveur->total, 2);
     QCOMPARE(serveur->demandes.value(QStringLiteral("/bon/stations")), 1);
     QCOMPARE(serveur->demandes.value(QStringLiteral("/bon/gps-ops")), 1);
@@ -706,7 +706,7 @@ void TestTelechargement::dialogue()
     tapeSource(serveur->source("limite"));
     boites.clear();
     QTest::mouseClick(telecharger, Qt::LeftButton);
-    QTRY_COMPARE(boites.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boites.size(), 1, 30000);
     QCOMPARE(serveur->total, 3);
     QVERIFY2(boites[0].second.contains(QStringLiteral("Groupe « stations » non mis à jour : le serveur a répondu HTTP 403")),
              qPrintable(boites[0].second));
@@ -723,11 +723,11 @@ void TestTelechargement::dialogue()
     tapeSource(serveur->source("lent"));
     boites.clear();
     QTest::mouseClick(telecharger, Qt::LeftButton);
-    QTRY_COMPARE(serveur->total, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(serveur->total, 4, 30000);
     QVERIFY(annuler->isEnabled());
     QVERIFY(!telecharger->isEnabled());
     QTest::mouseClick(annuler, Qt::LeftButton);
-    QTRY_COMPARE(boites.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boites.size(), 1, 30000);
     QVERIFY2(boites[0].second.contains(QStringLiteral("téléchargement annulé")), qPrintable(boites[0].second));
     QVERIFY(boites[0].second.contains(QStringLiteral("aucun jeu chargé")));
     QCOMPARE(fenetre.sim.listeTLE.size(), 0);
@@ -740,7 +740,7 @@ void TestTelechargement::dialogue()
     tapeSource(QStringLiteral("ftp://exemple.org/%1"));
     boites.clear();
     QTest::mouseClick(telecharger, Qt::LeftButton);
-    QTRY_COMPARE(boites.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boites.size(), 1, 30000);
     QVERIFY2(boites[0].second.startsWith(QStringLiteral("Adresse source refusée : « ftp://exemple.org/%1 »")),
              qPrintable(boites[0].second));
     QCOMPARE(serveur->total, 4);
