@@ -693,6 +693,7 @@ void TestTelechargement::dialogue()
     QCOMPARE(fenetre.sim.listeTLE.size(), 3);
     QCOMPARE(QByteArray(fenetre.sim.listeTLE[0]->nom), QByteArray("CAELORA TEST 1"));
     auto *vue = controleDans<QListView>(conf, QStringLiteral("listView_AddSats"));
+    QVERIFY(vue->model());
     QCOMPARE(vue->model()->rowCount(), 3);
     QCOMPARE(barre->value(), barre->maximum());
     QCOMPARE(liste->item(0)->text(), QStringLiteral("stations — copie du 18/12/2026 à 06:00 UTC"));
