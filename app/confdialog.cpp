@@ -11,6 +11,7 @@
 #include "sat/satgeo.h"
 #include "sat/satsgp4.h"
 #include "sat/twole.h"
+#include "app/dialoguetelechargement.h"
 #include "app/orbitedialog.h"
 #include "sky/projection.h"
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QSet>
 #include <QStringListModel>
@@ -102,6 +104,16 @@ ConfDialog::ConfDialog(Simulation &simulation, QWidget *parent)
         tronqueInt(std::trunc((std::log10(precision) - PRECISION_SLIDER_0) * -CRANS_PAR_DECADE + 0.5)));
     ui->comboBox_ephemerides->setCurrentIndex(indexEphemerides(modeleEphemerides));
     ui->comboBox_modeleOrbite->setCurrentIndex(modeleOrbite() == MODELE_SGP4 ? 1 : 0);
+
+    // "Mettre à jour depuis Internet…" beside "Charger TLE depuis disque", in the free row
+    // under it: side by side, the column is too narrow for both texts
+    auto *boutonInternet = new QPushButton(QStringLiteral("Mettre à jour depuis Internet…"), this);
+    boutonInternet->setObjectName(QStringLiteral("pushButton_majInternet"));
+    boutonInternet->setAutoDefault(false);
+    int ligne = 0, col = 0, lignes = 1, cols = 1;
+    ui->gridLayout_2->getItemPosition(ui->gridLayout_2->indexOf(ui->pushButton_addTLE), &ligne, &col, &lignes, &cols);
+    ui->gridLayout_2->addWidget(boutonInternet, ligne + lignes, col);
+    connect(boutonInternet, &QPushButton::clicked, this, &ConfDialog::majInternetSlot);
     loading = false;
 }
 
@@ -380,4 +392,20 @@ void ConfDialog::on_comboBox_ephemerides_currentIndexChanged(int index)
         return;
     setModeleEphemerides(MODELES_EPHEMERIDES[index]);
     sim.calculeScene(sim.tCourant);
+}
+
+// ---------------------------------------------------------------- element sets from the network
+
+void ConfDialog::majInternetSlot()
+{
+    if (loading)
+        return;
+    if (!dialogueTelechargement) {
+        dialogueTelechargement = new DialogueTelechargement(sim, this);
+        connect(dialogueTelechargement, &DialogueTelechargement::jeuxCharges, this, &ConfDialog::refreshTleList);
+    }
+    dialogueTelechargement->rafraichitGroupes();
+    dialogueTelechargement->show();
+    dialogueTelechargement->raise();
+    dialogueTelechargement->activateWindow();
 }

@@ -10,6 +10,7 @@
 
 class Simulation;
 class OrbiteDialog;
+class DialogueTelechargement;
 class QStringListModel;
 
 namespace Ui {
@@ -37,6 +38,7 @@ public:
     QStringListModel *tleModel = nullptr;
     QStringListModel *satModel = nullptr;
     OrbiteDialog *orbiteDialog = nullptr;  // "Concevoir une orbite", built on first use
+    DialogueTelechargement *dialogueTelechargement = nullptr;  // "Mettre à jour depuis Internet…", on first use
 
     // Asks the user for a file to open, given the dialog's caption; returns its name, or an
     // empty name when cancelled. The real file dialog by default.
@@ -59,6 +61,7 @@ public slots:
     void on_horizontalSliderPrecision_valueChanged(int value);
     void on_pushButton_concevoirOrbite_clicked();
     void on_comboBox_ephemerides_currentIndexChanged(int index);
+    void majInternetSlot();
 
 private:
     // After a change of the satellite list: the dialog's list, and the scene, so that new

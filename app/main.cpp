@@ -2,6 +2,7 @@
 #include "app/caelora.h"
 #include "app/rapportgui.h"
 #include "app/rendulot.h"
+#include "app/telechargement.h"
 #include "gl/outilsgl.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ int main(int argc, char *argv[])
 
     // Options (the toolkit's own are already taken out): rendering from the command line.
     const QStringList arguments = QApplication::arguments();
+    // --telecharge GROUPE: one group of element sets from the network into the cache
+    if (const int code = telechargementLot(arguments); code >= 0)
+        return code;
     if (arguments.size() > 1) {
         OptionsLot options;
         const int code = analyseArgumentsLot(arguments, &options);

@@ -49,6 +49,10 @@ const char *const TEXTE_AIDE_LOT =
     "écrit les images des vues choisies, numérotées par pas (img000000.jpg pour le pas 0, …),\n"
     "et s'arrête. Une image ne dépend que du scénario et de son pas : des parties rendues à\n"
     "part (--pas) dans un même répertoire forment la suite d'un rendu d'un seul tenant.\n"
+    "Avec --telecharge, il télécharge un groupe de jeux d'éléments (OMM en JSON) dans le\n"
+    "répertoire des copies, dit où est la copie et combien de jeux elle compte, et s'arrête.\n"
+    "Un groupe est demandé au plus une fois toutes les deux heures ; entre-temps, ou quand le\n"
+    "téléchargement échoue, la copie précédente est gardée.\n"
     "\n"
     "Options :\n"
     "  --scenario FICHIER  scénario à rendre\n"
@@ -60,6 +64,13 @@ const char *const TEXTE_AIDE_LOT =
     "                      (par défaut tous les pas)\n"
     "  --video             assemble les images rendues de chaque vue avec ffmpeg (stars.mp4,\n"
     "                      terre.mp4)\n"
+    "  --telecharge GROUPE télécharge le groupe GROUPE (lettres, chiffres et « - »,\n"
+    "                      par exemple stations, active, gps-ops)\n"
+    "  --source URL        avec --telecharge : adresse du service, https:// ou http://, %1 à\n"
+    "                      la place du groupe (par défaut celle de la configuration, sinon\n"
+    "                      https://celestrak.org/NORAD/elements/gp.php?GROUP=%1&FORMAT=json)\n"
+    "  --cache RÉP         avec --telecharge : les copies dans RÉP (par défaut le répertoire\n"
+    "                      cache de l'utilisateur, sous-répertoire elements)\n"
     "  -h, --help          affiche cette aide\n"
     "  -v, --version       affiche la version\n"
     "Chaque option se donne une seule fois ; --ciel et --terre désignent deux répertoires\n"
@@ -67,8 +78,10 @@ const char *const TEXTE_AIDE_LOT =
     "\n"
     "Codes de sortie : 0 réussite ; 1 ligne de commande erronée ; 2 scénario absent,\n"
     "illisible ou refusé ; 3 répertoire ou image impossible à écrire ; 4 rendu OpenGL\n"
-    "impossible ; 5 échec de ffmpeg ; 7 données des étoiles illisibles ; 130 interruption\n"
-    "(Ctrl+C).\n";
+    "impossible ; 5 échec de ffmpeg ; 6 téléchargement impossible et aucune copie du groupe ;\n"
+    "7 données des étoiles illisibles ; 130 interruption (Ctrl+C). Avec --telecharge : 0 dès\n"
+    "qu'une copie du groupe est là (nouvelle ou gardée), 6 sans copie, 1 option ou nom de\n"
+    "groupe refusé.\n";
 
 // Progress and errors go to the standard error stream, the help and the version to the
 // standard output.

@@ -24,6 +24,7 @@ enum CodeSortieLot {
     SortieEcriture = 3,        // directory or image that cannot be written
     SortieRenduGL = 4,         // no OpenGL context for the Earth view
     SortieEncodeur = 5,        // ffmpeg could not be run or failed
+    SortieTelechargement = 6,  // --telecharge: the download failed and there is no copy
     SortieDonnees = 7,         // the built-in star data could not be read
     SortieInterrompue = 130,   // Ctrl+C (SIGINT) or SIGTERM
 };

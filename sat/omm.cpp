@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -235,7 +236,8 @@ TwoLE *enJeu(const Enregistrement &e, int rang, QString &raison)
     return jeu;
 }
 
-// CSV fields of one line, with double quotes around fields that hold commas.
+// CSV fields of one record, with double quotes around fields that hold commas, line breaks
+// or quotes (a quote inside a quoted field is doubled).
 QStringList champsCsv(const QString &ligne)
 {
     QStringList champs;
@@ -281,16 +283,41 @@ bool enteteCsv(const QString &ligne)
     return false;
 }
 
+// Records of CSV text (RFC 4180): a line break, LF or CRLF, ends a record unless it lies
+// between the double quotes of a field, where it belongs to the field. Each record comes with
+// the line (from 1) where it begins.
+QList<QPair<int, QString>> lignesCsv(const QString &texte)
+{
+    QList<QPair<int, QString>> lignes;
+    bool entreGuillemets = false;  // a doubled quote inside a field toggles twice
+    int debut = 0, ligne = 1, ligneDebut = 1;
+    for (int k = 0; k <= texte.size(); ++k) {
+        const bool fin = k == texte.size();
+        if (!fin && texte[k] == QLatin1Char('"'))
+            entreGuillemets = !entreGuillemets;
+        if (!fin && texte[k] != QLatin1Char('\n'))
+            continue;
+        if (!fin)
+            ++ligne;
+        if (!fin && entreGuillemets)
+            continue;
+        QString enregistrement = texte.mid(debut, k - debut);
+        if (enregistrement.endsWith(QLatin1Char('\r')))
+            enregistrement.chop(1);
+        lignes << qMakePair(ligneDebut, enregistrement);
+        debut = k + 1;
+        ligneDebut = ligne;
+    }
+    return lignes;
+}
+
 QList<Enregistrement> enregistrementsCsv(const QString &texte, QStringList &refus)
 {
     QList<Enregistrement> liste;
-    const QStringList lignes = texte.split(QLatin1Char('\n'));
     QStringList entete;
     int rang = 0;
-    for (int n = 0; n < lignes.size(); ++n) {
-        QString ligne = lignes[n];
-        if (ligne.endsWith(QLatin1Char('\r')))
-            ligne.chop(1);
+    for (const QPair<int, QString> &l : lignesCsv(texte)) {
+        const QString &ligne = l.second;
         if (ligne.trimmed().isEmpty())
             continue;
         const QStringList champs = champsCsv(ligne);
@@ -302,7 +329,7 @@ QList<Enregistrement> enregistrementsCsv(const QString &texte, QStringList &refu
         ++rang;
         if (champs.size() != entete.size()) {
             refus << QStringLiteral("enregistrement %1 (ligne %2) : %3 champs pour %4 colonnes")
-                         .arg(rang).arg(n + 1).arg(champs.size()).arg(entete.size());
+                         .arg(rang).arg(l.first).arg(champs.size()).arg(entete.size());
             liste << Enregistrement();  // keeps the numbering of the records
             continue;
         }

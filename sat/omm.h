@@ -13,7 +13,8 @@ struct BilanTLE;
 
 enum FormatElements {
     FORMAT_TLE,        // name line and two element lines
-    FORMAT_OMM_CSV,    // header line of OMM keywords, then one record per line
+    FORMAT_OMM_CSV,    // header line of OMM keywords, then one record per line (RFC 4180:
+                       // a quoted field may hold line breaks)
     FORMAT_OMM_JSON,   // an array of objects (or one object) keyed by OMM keywords
     FORMAT_OMM_XML     // NDM/XML, one <omm> element per record
 };

@@ -1,4 +1,4 @@
-# Fails when a file of the folders DOSSIERS (under ROOT) includes a Gui, Widgets or GL header,
+# Fails when a file of the folders DOSSIERS (under ROOT) includes a Gui, Widgets, GL or Network header,
 # or a header of the folders INTERDITS (the layers above them).
 # cmake -DROOT=... -DDOSSIERS="astro;sat" -DINTERDITS="sim;app;sky;gl" -P core_sans_gui.cmake
 set(files "")
@@ -20,7 +20,7 @@ set(bad "")
 foreach(f ${files})
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(l ${lines})
-    if(l MATCHES "Qt(Gui|Widgets|OpenGL)|<Q(Widget|Application|Painter|Image|Color|Pixmap|MessageBox|Dialog|OpenGL)|GL/|<gl|glu\\.h")
+    if(l MATCHES "Qt(Gui|Widgets|OpenGL|Network)|<Q(Widget|Application|Painter|Image|Color|Pixmap|MessageBox|Dialog|OpenGL|Network|Ssl|Tcp)|GL/|<gl|glu\\.h")
       list(APPEND bad "${f}: ${l}")
     elseif(motif_dossiers AND l MATCHES "\"(${motif_dossiers})/")
       list(APPEND bad "${f}: ${l}")

@@ -122,6 +122,8 @@ private slots:
     void deriveeEnormeTrouveeParFuzzing();
     void jsonLuSelonLaNorme_data();
     void jsonLuSelonLaNorme();
+    void csvChampsSurPlusieursLignes_data();
+    void csvChampsSurPlusieursLignes();
     void fichierQuiNEstPasOMM_data();
     void fichierQuiNEstPasOMM();
     void fichierSignaleEtInchange();
@@ -498,6 +500,65 @@ void TestOMM::jsonLuSelonLaNorme()
             for (int k = 1; k < 4; ++k)
                 QVERIFY(!doc.elements[k].objet);
     }
+}
+
+// RFC 4180: a quoted field may hold line breaks (LF or CRLF) and doubled quotes; the record
+// goes on to the closing quote. The sample's record, its name written in the row's way,
+// followed by a second record (the sample's again, or one field short to see where the
+// refusal places it).
+void TestOMM::csvChampsSurPlusieursLignes_data()
+{
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<QList<QByteArray>>("noms");
+    QTest::addColumn<QString>("refus");
+    const QByteArray csv = contenu("sgp4/sample_omm.csv");
+    const int finEntete = csv.indexOf('\n');
+    const QByteArray entete = csv.left(finEntete);
+    const QByteArray ligne = csv.mid(finEntete + 1).trimmed();
+    const QByteArray courte = QByteArray(ligne).replace(",10.84869164,", ",");
+    auto fichier = [&](const QByteArray &nom, const QByteArray &fin, const QByteArray &suivante) {
+        return entete + fin + QByteArray(ligne).replace("VANGUARD 1", nom) + fin + suivante + fin;
+    };
+    QTest::newRow("LF dans le nom") << fichier("\"VANGUARD\n1\"", "\n", ligne)
+                                    << QList<QByteArray>{"VANGUARD\n1", "VANGUARD 1"} << QString();
+    QTest::newRow("CRLF dans le nom, fichier en CRLF") << fichier("\"VANGUARD\r\n1\"", "\r\n", ligne)
+                                                      << QList<QByteArray>{"VANGUARD\r\n1", "VANGUARD 1"} << QString();
+    QTest::newRow("LF dans le nom, fichier en CRLF") << fichier("\"VANGUARD\n1\"", "\r\n", ligne)
+                                                    << QList<QByteArray>{"VANGUARD\n1", "VANGUARD 1"} << QString();
+    QTest::newRow("guillemet double") << fichier("\"VANGUARD \"\"1\"\"\"", "\n", ligne)
+                                      << QList<QByteArray>{"VANGUARD \"1\"", "VANGUARD 1"} << QString();
+    QTest::newRow("guillemet double et sauts de ligne")
+        << fichier("\"VAN\"\"\nGUARD\"\"\n\n1\"", "\n", ligne)
+        << QList<QByteArray>{"VAN\"\nGUARD\"\n\n1", "VANGUARD 1"} << QString();
+    QTest::newRow("virgule et saut de ligne") << fichier("\"VANGUARD,\r\n1\"", "\r\n", ligne)
+                                              << QList<QByteArray>{"VANGUARD,\r\n1", "VANGUARD 1"} << QString();
+    // the short record begins on line 4: the header, then lines 2 and 3 for the first record
+    QTest::newRow("refus apres un champ sur deux lignes") << fichier("\"VANGUARD\n1\"", "\n", courte)
+                                                          << QList<QByteArray>{"VANGUARD\n1"}
+                                                          << "enregistrement 2 (ligne 4) : 16 champs pour 17 colonnes";
+    QTest::newRow("refus apres deux sauts en CRLF") << fichier("\"VAN\r\nGU\r\nARD\"", "\r\n", courte)
+                                                    << QList<QByteArray>{"VAN\r\nGU\r\nARD"}
+                                                    << "enregistrement 2 (ligne 5) : 16 champs pour 17 colonnes";
+}
+
+void TestOMM::csvChampsSurPlusieursLignes()
+{
+    QFETCH(QByteArray, texte);
+    QFETCH(QList<QByteArray>, noms);
+    QFETCH(QString, refus);
+    QCOMPARE(detecteFormat(texte), FORMAT_OMM_CSV);
+    const LectureOMM l = lireOMM(texte, FORMAT_OMM_CSV);
+    QVERIFY2(l.erreur.isEmpty(), qPrintable(l.erreur));
+    QCOMPARE(l.refus, refus.isEmpty() ? QStringList() : QStringList{refus});
+    QCOMPARE(l.jeux.size(), noms.size());
+    for (int k = 0; k < noms.size(); ++k) {
+        QCOMPARE(QByteArray(l.jeux[k]->nom), noms[k]);
+        // the fields after the name keep their columns
+        QCOMPARE(l.jeux[k]->numCatalogue, 5);
+        QCOMPARE(l.jeux[k]->mouvMoyen, 10.84869164);
+        QCOMPARE(l.jeux[k]->der2MouvMoy, 0.0);
+    }
+    qDeleteAll(l.jeux);
 }
 
 void TestOMM::fichierQuiNEstPasOMM_data()
