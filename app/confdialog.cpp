@@ -17,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QTimeZone>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QSet>
@@ -102,6 +106,24 @@ ConfDialog::ConfDialog(Simulation &simulation, QWidget *parent)
         tronqueInt(std::trunc((std::log10(precision) - PRECISION_SLIDER_0) * -CRANS_PAR_DECADE + 0.5)));
     ui->comboBox_ephemerides->setCurrentIndex(indexEphemerides(modeleEphemerides));
     ui->comboBox_modeleOrbite->setCurrentIndex(modeleOrbite() == MODELE_SGP4 ? 1 : 0);
+
+    // Time zone of the local time shown beside UTC, from the system's database.
+    comboBoxFuseau = new QComboBox(this);
+    comboBoxFuseau->setObjectName(QStringLiteral("comboBox_fuseau"));
+    for (const QByteArray &id : QTimeZone::availableTimeZoneIds())
+        comboBoxFuseau->addItem(QString::fromUtf8(id));
+    comboBoxFuseau->setCurrentText(QString::fromUtf8(sim.fuseau.id()));
+    auto *ligneFuseau = new QHBoxLayout;
+    ligneFuseau->addWidget(new QLabel(QStringLiteral("Fuseau horaire de l'heure locale"), this));
+    ligneFuseau->addWidget(comboBoxFuseau, 1);
+    ui->verticalLayout_2->addLayout(ligneFuseau);
+    connect(comboBoxFuseau, &QComboBox::currentTextChanged, this, [this](const QString &id) {
+        const QTimeZone zone(id.toUtf8());
+        if (loading || !zone.isValid())
+            return;
+        sim.fuseau = zone;
+        sim.calculeScene(sim.tCourant);
+    });
     loading = false;
 }
 

@@ -10,6 +10,7 @@
 
 class Simulation;
 class OrbiteDialog;
+class QComboBox;
 class QStringListModel;
 
 namespace Ui {
@@ -36,6 +37,7 @@ public:
     Simulation &sim;
     QStringListModel *tleModel = nullptr;
     QStringListModel *satModel = nullptr;
+    QComboBox *comboBoxFuseau = nullptr;  // time zone of the local time shown
     OrbiteDialog *orbiteDialog = nullptr;  // "Concevoir une orbite", built on first use
 
     // Asks the user for a file to open, given the dialog's caption; returns its name, or an

@@ -436,6 +436,13 @@ void StarsWidget::paintSky(QPainter &p)
     p.setPen(mainPen);
     p.drawLine(cx, 0, cx, H);
     p.drawLine(0, cy, W, cy);
+
+    // 11. Simulated date.
+    if (drawDate && sim) {
+        p.setPen(QPen(Qt::yellow));
+        p.drawText(QRect(6, 0, W - 12, H - 4), Qt::AlignLeft | Qt::AlignBottom,
+                   sim->texteInstant(sim->tAffiche));
+    }
 }
 
 void StarsWidget::prepareOrdreEtoiles()
