@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "astro/constantes.h"
 #include "astro/dates.h"
@@ -32,6 +33,49 @@ constexpr double MARGE_J = 1.5;            // the extrema around a span cover it
 constexpr double ECART_PROCHAIN_S = 0.5;   // "next" means past the present event
 constexpr double HORIZON_PROCHAIN_J = 400.0;
 
+// The Earth's VSOP87 place (ecliptic of date, FK5) at whole TT days, evaluated in full once
+// and kept (at most a few centuries of days), interpolated in between by the cubic through
+// the four days around: within 0.001" of the series (the Moon's monthly term of 6" is the
+// fastest), for a quarter of the cost of the shared grid of the views over a year's search,
+// whose samples come and go over the span.
+struct JourTerre {
+    double l, b, r;
+};
+
+JourTerre terreDuJour(long long n)
+{
+    thread_local std::unordered_map<long long, JourTerre> jours;
+    const auto i = jours.find(n);
+    if (i != jours.end())
+        return i->second;
+    if (jours.size() > 200000)
+        jours.clear();
+    PlaneteHelio p;
+    planeteVsop87Exacte(&p, double(n), PLANETE_TERRE);
+    const JourTerre j{p.l, p.b, p.r};
+    jours.emplace(n, j);
+    return j;
+}
+
+void terre(double dTT, double *l, double *b, double *r)
+{
+    const double j = std::floor(dTT);
+    const double s = dTT - j;
+    const long long n = static_cast<long long>(j);
+    JourTerre v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = terreDuJour(n - 1 + k);
+    // the longitude made continuous across the turn
+    for (int k = 1; k < 4; ++k)
+        v[k].l = v[k - 1].l + std::remainder(v[k].l - v[k - 1].l, DEUX_PI);
+    // Lagrange weights of the days -1, 0, 1, 2 at s
+    const double w0 = -s * (s - 1) * (s - 2) / 6, w1 = (s + 1) * (s - 1) * (s - 2) / 2,
+                 w2 = -(s + 1) * s * (s - 2) / 2, w3 = (s + 1) * s * (s - 1) / 6;
+    *l = w0 * v[0].l + w1 * v[1].l + w2 * v[2].l + w3 * v[3].l;
+    *b = w0 * v[0].b + w1 * v[1].b + w2 * v[2].b + w3 * v[3].b;
+    *r = w0 * v[0].r + w1 * v[1].r + w2 * v[2].r + w3 * v[3].r;
+}
+
 double ttDe(double dUT)
 {
     return dUT + jul2deltaET(dUT + JJ2000);
@@ -54,11 +98,11 @@ PlaceEcliptique placeEcliptique(Astre astre, double dUT)
     p.epsVrai = obliquiteMoyenneDeg(T) * DEG_EN_RAD + deps;
     if (astre == Astre::Soleil) {
         // opposite the Earth's VSOP87 place (ecliptic of date, FK5), with the aberration
-        PlaneteHelio terre;
-        planeteVsop87(&terre, dTT, PLANETE_TERRE);
-        p.lon = terre.l + PI + p.dpsi - ABERRATION_SOLEIL / terre.r;
-        p.lat = -terre.b;
-        p.dist = terre.r * UA_M;
+        double l, b, r;
+        terre(dTT, &l, &b, &r);
+        p.lon = l + PI + p.dpsi - ABERRATION_SOLEIL / r;
+        p.lat = -b;
+        p.dist = r * UA_M;
     } else {
         const LuneDeDate l = luneDeDate(dTT);
         p.lon = l.lon + p.dpsi;
