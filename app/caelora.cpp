@@ -123,31 +123,33 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
         evenements::Genre genre;
         const char *nom;
         Qt::Key touche;
+        bool feminin;
     };
     const Saut sauts[] = {
-        {evenements::Genre::LeverSoleil, "Lever du Soleil", Qt::Key_L},
-        {evenements::Genre::CoucherSoleil, "Coucher du Soleil", Qt::Key_K},
-        {evenements::Genre::CulminationSoleil, "Culmination du Soleil", Qt::Key_U},
-        {evenements::Genre::DebutCrepusculeCivil, "Début du crépuscule civil", Qt::Key_1},
-        {evenements::Genre::FinCrepusculeCivil, "Fin du crépuscule civil", Qt::Key_4},
-        {evenements::Genre::DebutCrepusculeNautique, "Début du crépuscule nautique", Qt::Key_2},
-        {evenements::Genre::FinCrepusculeNautique, "Fin du crépuscule nautique", Qt::Key_5},
-        {evenements::Genre::DebutCrepusculeAstronomique, "Début du crépuscule astronomique", Qt::Key_3},
-        {evenements::Genre::FinCrepusculeAstronomique, "Fin du crépuscule astronomique", Qt::Key_6},
-        {evenements::Genre::LeverLune, "Lever de la Lune", Qt::Key_J},
-        {evenements::Genre::CoucherLune, "Coucher de la Lune", Qt::Key_H},
-        {evenements::Genre::NouvelleLune, "Nouvelle lune", Qt::Key_7},
-        {evenements::Genre::PremierQuartier, "Premier quartier", Qt::Key_8},
-        {evenements::Genre::PleineLune, "Pleine lune", Qt::Key_9},
-        {evenements::Genre::DernierQuartier, "Dernier quartier", Qt::Key_0},
-        {evenements::Genre::Saisons, "Équinoxe ou solstice", Qt::Key_E},
+        {evenements::Genre::LeverSoleil, "Lever du Soleil", Qt::Key_L, false},
+        {evenements::Genre::CoucherSoleil, "Coucher du Soleil", Qt::Key_K, false},
+        {evenements::Genre::CulminationSoleil, "Culmination du Soleil", Qt::Key_U, true},
+        {evenements::Genre::DebutCrepusculeCivil, "Début du crépuscule civil", Qt::Key_1, false},
+        {evenements::Genre::FinCrepusculeCivil, "Fin du crépuscule civil", Qt::Key_4, true},
+        {evenements::Genre::DebutCrepusculeNautique, "Début du crépuscule nautique", Qt::Key_2, false},
+        {evenements::Genre::FinCrepusculeNautique, "Fin du crépuscule nautique", Qt::Key_5, true},
+        {evenements::Genre::DebutCrepusculeAstronomique, "Début du crépuscule astronomique", Qt::Key_3, false},
+        {evenements::Genre::FinCrepusculeAstronomique, "Fin du crépuscule astronomique", Qt::Key_6, true},
+        {evenements::Genre::LeverLune, "Lever de la Lune", Qt::Key_J, false},
+        {evenements::Genre::CoucherLune, "Coucher de la Lune", Qt::Key_H, false},
+        {evenements::Genre::NouvelleLune, "Nouvelle lune", Qt::Key_7, true},
+        {evenements::Genre::PremierQuartier, "Premier quartier", Qt::Key_8, false},
+        {evenements::Genre::PleineLune, "Pleine lune", Qt::Key_9, true},
+        {evenements::Genre::DernierQuartier, "Dernier quartier", Qt::Key_0, false},
+        {evenements::Genre::Saisons, "Équinoxe ou solstice", Qt::Key_E, false},
     };
     menuAllerA = new QMenu(QStringLiteral("Aller à"), this);
     for (const Saut &s : sauts) {
         for (int sens : {+1, -1}) {
             auto *a = menuAllerA->addAction(
                 QStringLiteral("%1 %2").arg(QString::fromUtf8(s.nom),
-                                            sens > 0 ? QStringLiteral("suivant") : QStringLiteral("précédent")));
+                                            sens > 0 ? (s.feminin ? QStringLiteral("suivante") : QStringLiteral("suivant"))
+                                                     : (s.feminin ? QStringLiteral("précédente") : QStringLiteral("précédent"))));
             a->setObjectName(QStringLiteral("allerA_%1_%2").arg(int(s.genre)).arg(sens > 0 ? "suivant" : "precedent"));
             a->setShortcut(QKeySequence(int(Qt::CTRL) | (sens > 0 ? 0 : int(Qt::SHIFT)) | int(s.touche)));
             a->setShortcutContext(Qt::ApplicationShortcut);

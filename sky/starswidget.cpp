@@ -439,9 +439,14 @@ void StarsWidget::paintSky(QPainter &p)
 
     // 11. Simulated date.
     if (drawDate && sim) {
+        // yellow on a dark box, legible on the white sky too
+        const QString texte = sim->texteInstant(sim->tAffiche);
+        const QRect cadre = p.fontMetrics()
+                                .boundingRect(QRect(6, 4, W - 12, H - 8), Qt::AlignRight | Qt::AlignTop, texte)
+                                .adjusted(-3, -1, 3, 1);
+        p.fillRect(cadre, QColor(0, 0, 0, 170));
         p.setPen(QPen(Qt::yellow));
-        p.drawText(QRect(6, 0, W - 12, H - 4), Qt::AlignLeft | Qt::AlignBottom,
-                   sim->texteInstant(sim->tAffiche));
+        p.drawText(cadre, Qt::AlignCenter, texte);
     }
 }
 

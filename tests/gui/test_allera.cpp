@@ -131,6 +131,13 @@ void TestAllerA::menuCompletEtRaccourcisLibres()
     for (const char *pris : {"Space", "F1", "Ctrl+Q", "Ctrl+F", "+", "-", "X", "Y", "Z"})
         QVERIFY(!raccourcis.contains(QString(pris)));
     QVERIFY(raccourcis.contains("Ctrl+Shift+E"));
+    // each name agrees with its event
+    QStringList noms;
+    for (QAction *a : menu->actions())
+        noms << a->text();
+    QVERIFY(noms.contains(QString::fromUtf8("Pleine lune suivante")));
+    QVERIFY(noms.contains(QString::fromUtf8("Fin du crépuscule civil précédente")));
+    QVERIFY(noms.contains(QString::fromUtf8("Lever du Soleil suivant")));
 }
 
 void TestAllerA::dateDansLePanneauEtLeFuseau()
@@ -157,8 +164,8 @@ void TestAllerA::dateDansLeCoinDuCiel()
     QTest::mouseClick(interrupteur, Qt::LeftButton, {}, QPoint(8, interrupteur->height() / 2));
     QVERIFY(!ciel->drawDate);
     const QImage sans = ciel->imageVue();
-    // the text stands in the lower left corner and nowhere else
-    const QRect coin(0, ciel->height() - 30, ciel->width() / 2, 30);
+    // the text stands in the upper right corner and nowhere else
+    const QRect coin(ciel->width() / 2, 0, ciel->width() / 2, 30);
     int differents = 0, ailleurs = 0;
     for (int y = 0; y < avec.height(); ++y)
         for (int x = 0; x < avec.width(); ++x)
