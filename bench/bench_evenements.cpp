@@ -57,6 +57,29 @@ void BM_ListeAnnee(benchmark::State &state)
 }
 BENCHMARK(BM_ListeAnnee)->Unit(benchmark::kMillisecond);
 
+// The same for a year never computed before (the Earth's days evaluated afresh).
+void BM_ListeAnneeNouvelle(benchmark::State &state)
+{
+    double t = T_DEBUT;
+    for (auto _ : state) {
+        t += 400.0 * SECONDES_PAR_JOUR;
+        benchmark::DoNotOptimize(evenements::liste(paris(), t, t + 365.0 * SECONDES_PAR_JOUR));
+    }
+}
+BENCHMARK(BM_ListeAnneeNouvelle)->Unit(benchmark::kMillisecond);
+
+// A jump to the next equinox or solstice from an instant never computed before.
+void BM_SautSaisonNouveau(benchmark::State &state)
+{
+    double t = T_DEBUT - 200000.0 * SECONDES_PAR_JOUR;
+    for (auto _ : state) {
+        t += 1000.0 * SECONDES_PAR_JOUR;
+        evenements::Evenement e;
+        benchmark::DoNotOptimize(evenements::prochain(evenements::Genre::Saisons, paris(), t, +1, &e));
+    }
+}
+BENCHMARK(BM_SautSaisonNouveau)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
