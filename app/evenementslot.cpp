@@ -69,7 +69,7 @@ int executeEvenements(const QStringList &arguments)
         return SortieLigneCommande;
     }
     for (const QCommandLineOption &o : {liste, lieu, debut, duree, sortie}) {
-        if (p.values(o).size() > 1 || (o.names() == liste.names() && p.optionNames().count(QStringLiteral("evenements")) > 1)) {
+        if (p.optionNames().count(o.names().first()) > 1) {
             erreur(QStringLiteral("option répétée : --%1 (une seule permise, voir caelora --help)")
                        .arg(o.names().first()));
             return SortieLigneCommande;

@@ -16,8 +16,8 @@
 //
 // The Sun is always VSOP87 (ephemerides.h), whatever model the views use, and the Moon
 // Meeus's series of lune.h; both with the nutation and, for the Sun, the aberration. Nothing
-// here reads or writes the process-wide places of the views (the VSOP87 grid cache aside,
-// whose values depend on the date alone).
+// here reads or writes the process-wide places of the views; the Earth's VSOP87 places of
+// whole days are kept (per thread), their values depending on the day alone.
 //
 // Every crossing is found by racines.h: the daily extrema of the altitude first (samples an
 // hour apart, half a day below the shortest gap between two of them), then one Brent zero

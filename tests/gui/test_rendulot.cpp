@@ -560,6 +560,7 @@ void TestRenduLot::evenementsRefuses_data()
     QTest::newRow("date illisible") << QStringList{"--debut", "18/12/2026"} << 1 << "AAAA-MM-JJ HH:MM:SS";
     QTest::newRow("durée nulle") << QStringList{"--duree", "0"} << 1 << "« 0 »";
     QTest::newRow("option inconnue") << QStringList{"--vite"} << 1 << "vite";
+    QTest::newRow("option répétée") << QStringList{"--duree", "1", "--duree", "2"} << 1 << "--duree";
     QTest::newRow("fichier impossible") << QStringList{"--sortie", "/proc/caelora/x.csv"} << 3
                                         << "/proc/caelora/x.csv";
 }
