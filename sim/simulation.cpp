@@ -275,6 +275,11 @@ void Simulation::allerA(double t)
         numPas = n;
         emit pasChoisi(numPas, nbPas);
     }
+    // realigned on sunrise or sunset, the slice of the step takes the event as its shift
+    if (scenar != 0) {
+        trancheSynchro = trancheDuPas(numPas);
+        decalageSynchro = 0;
+    }
     majScene(numPas);
 }
 

@@ -65,8 +65,9 @@ public:
     void majScene(int n);
     // Moves the schedule so that step numPas shows the instant t (UT seconds, offsets
     // included): the span, the step and the pace are kept, the span shifted as a whole; then
-    // shows that step (pasChoisi, the scene). Realignment on sunrise or sunset, when asked,
-    // still moves the slice's steps.
+    // shows that step (pasChoisi, the scene). With realignment on sunrise or sunset the event
+    // stands for the slice's sunrise or sunset: the other steps of the slice keep their
+    // distance to it.
     void allerA(double t);
     // Offset slider at position v of vMax: a fraction of the slice added to the shown instant.
     void majOffset(int v, int vMax);

@@ -66,6 +66,7 @@ private slots:
     void cleanup() { fenetre.reset(); }
 
     void sautsParRaccourcis();
+    void sautAvecRealignement();
     void menuCompletEtRaccourcisLibres();
     void dateDansLePanneauEtLeFuseau();
     void dateDansLeCoinDuCiel();
@@ -108,6 +109,20 @@ void TestAllerA::sautsParRaccourcis()
     appuie(Qt::Key_9, Qt::ControlModifier);
     QVERIFY2(std::fabs(s.tAffiche - PLEINE_LUNE) < 60, qPrintable(QString::number(s.tAffiche - PLEINE_LUNE)));
     QCOMPARE(s.tfin - s.tdeb, etendue);
+}
+
+// With the slices realigned on sunrise, a jump still shows the event, and the next step of
+// the slice is one step after it.
+void TestAllerA::sautAvecRealignement()
+{
+    Simulation &s = fenetre->sim;
+    s.scenar = 1;
+    s.normaliseHoraire();
+    appuie(Qt::Key_9, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY2(std::fabs(s.tAffiche - PLEINE_LUNE) < 60, qPrintable(QString::number(s.tAffiche - PLEINE_LUNE)));
+    const double t = s.tAffiche;
+    QTest::mouseClick(fenetre->commande->boutonUnPas, Qt::LeftButton);
+    QVERIFY(std::fabs(s.tAffiche - (t + s.dureePas)) < 1e-3);
 }
 
 void TestAllerA::menuCompletEtRaccourcisLibres()
