@@ -3,6 +3,8 @@
 #include "app/commandwidget.h"
 #include "app/confdialog.h"
 #include "app/enregistrement.h"
+#include "app/ephemeridesdialog.h"
+#include "astro/evenements.h"
 #include "app/scenariovues.h"
 #include "app/timedialog.h"
 #include "astro/reperes.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -68,6 +71,8 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     connect(&sim, &Simulation::periodeModifiee, timeDialog, &TimeDialog::setPeriode);
     connect(&sim, &Simulation::horaireNormalise, timeDialog, &TimeDialog::horaireNormaliseSlot);
     connect(&sim, &Simulation::sceneCalculee, timeDialog, &TimeDialog::majCourantSlot);
+    connect(&sim, &Simulation::sceneCalculee, this,
+            [this](double t) { commande->labelDate->setText(sim.texteInstant(t)); });
     auto *actionOrdonnancement = new QAction("&Ordonnancement", this);
     connect(actionOrdonnancement, &QAction::triggered, this, &Caelora::showTimeDialogSlot);
     addAction(actionOrdonnancement);
@@ -112,6 +117,56 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     auto *actionUniv = new QAction(QStringLiteral("&Affichage Système solaire"), this);
     connect(actionUniv, &QAction::triggered, this, &Caelora::showUnivSlot);
     addAction(actionUniv);
+
+    // "Aller à": next and previous event of each kind, Ctrl+key and Ctrl+Shift+key.
+    struct Saut {
+        evenements::Genre genre;
+        const char *nom;
+        Qt::Key touche;
+        bool feminin;
+    };
+    const Saut sauts[] = {
+        {evenements::Genre::LeverSoleil, "Lever du Soleil", Qt::Key_L, false},
+        {evenements::Genre::CoucherSoleil, "Coucher du Soleil", Qt::Key_K, false},
+        {evenements::Genre::CulminationSoleil, "Culmination du Soleil", Qt::Key_U, true},
+        {evenements::Genre::DebutCrepusculeCivil, "Début du crépuscule civil", Qt::Key_1, false},
+        {evenements::Genre::FinCrepusculeCivil, "Fin du crépuscule civil", Qt::Key_4, true},
+        {evenements::Genre::DebutCrepusculeNautique, "Début du crépuscule nautique", Qt::Key_2, false},
+        {evenements::Genre::FinCrepusculeNautique, "Fin du crépuscule nautique", Qt::Key_5, true},
+        {evenements::Genre::DebutCrepusculeAstronomique, "Début du crépuscule astronomique", Qt::Key_3, false},
+        {evenements::Genre::FinCrepusculeAstronomique, "Fin du crépuscule astronomique", Qt::Key_6, true},
+        {evenements::Genre::LeverLune, "Lever de la Lune", Qt::Key_J, false},
+        {evenements::Genre::CoucherLune, "Coucher de la Lune", Qt::Key_H, false},
+        {evenements::Genre::NouvelleLune, "Nouvelle lune", Qt::Key_7, true},
+        {evenements::Genre::PremierQuartier, "Premier quartier", Qt::Key_8, false},
+        {evenements::Genre::PleineLune, "Pleine lune", Qt::Key_9, true},
+        {evenements::Genre::DernierQuartier, "Dernier quartier", Qt::Key_0, false},
+        {evenements::Genre::Saisons, "Équinoxe ou solstice", Qt::Key_E, false},
+    };
+    menuAllerA = new QMenu(QStringLiteral("Aller à"), this);
+    for (const Saut &s : sauts) {
+        for (int sens : {+1, -1}) {
+            auto *a = menuAllerA->addAction(
+                QStringLiteral("%1 %2").arg(QString::fromUtf8(s.nom),
+                                            sens > 0 ? (s.feminin ? QStringLiteral("suivante") : QStringLiteral("suivant"))
+                                                     : (s.feminin ? QStringLiteral("précédente") : QStringLiteral("précédent"))));
+            a->setObjectName(QStringLiteral("allerA_%1_%2").arg(int(s.genre)).arg(sens > 0 ? "suivant" : "precedent"));
+            a->setShortcut(QKeySequence(int(Qt::CTRL) | (sens > 0 ? 0 : int(Qt::SHIFT)) | int(s.touche)));
+            a->setShortcutContext(Qt::ApplicationShortcut);
+            const int genre = int(s.genre);
+            connect(a, &QAction::triggered, this, [this, genre, sens] { allerAEvenement(genre, sens); });
+        }
+        menuAllerA->addSeparator();
+    }
+    addAction(menuAllerA->menuAction());
+
+    ephemeridesDialog = new EphemeridesDialog(sim, this);
+    auto *actionEphemerides = new QAction(QStringLiteral("Éphémérides du lieu…"), this);
+    connect(actionEphemerides, &QAction::triggered, this, [this] {
+        ephemeridesDialog->depuisInstantAffiche();
+        ephemeridesDialog->show();
+    });
+    addAction(actionEphemerides);
 
     actionHelp = new QAction("&Help", this);
     connect(actionHelp, &QAction::triggered, this, &Caelora::afficheHelpSlot);
@@ -229,6 +284,23 @@ void Caelora::appliqueScenario(const ReglagesScenario &r)
 void Caelora::majSceneSlot(int n)
 {
     sim.majScene(n);
+    enregistreur->enregistrePas();
+}
+
+void Caelora::allerAEvenement(int genre, int sens)
+{
+    evenements::Lieu lieu;
+    lieu.lon = obsLon;
+    lieu.lat = obsLat;
+    evenements::Evenement e;
+    if (!evenements::prochain(evenements::Genre(genre), lieu, sim.tAffiche, sens, &e)) {
+        signaleErreur(QStringLiteral("Aller à"),
+                      QStringLiteral("Aucun événement de ce genre dans les 400 jours %1 le %2.")
+                          .arg(sens > 0 ? QStringLiteral("qui suivent") : QStringLiteral("qui précèdent"),
+                               sim.texteInstant(sim.tAffiche)));
+        return;
+    }
+    sim.allerA(e.t);
     enregistreur->enregistrePas();
 }
 

@@ -11,6 +11,8 @@
 class QAction;
 class QLabel;
 class ConfDialog;
+class EphemeridesDialog;
+class QMenu;
 class Enregistreur;
 class StarsWidget;
 class TerreGLWidget;
@@ -58,6 +60,13 @@ public:
     TerreGLWidget *terreView = nullptr;  // Earth-neighbourhood view, top-level
     UnivGLWidget *univView = nullptr;  // solar-system view, top-level
     Enregistreur *enregistreur = nullptr;  // REC
+
+    EphemeridesDialog *ephemeridesDialog = nullptr;
+    QMenu *menuAllerA = nullptr;  // next and previous event of each kind
+
+    // Moves the clock to the next (sens > 0) or previous (sens < 0) event of kind genre
+    // (evenements::Genre) at the observer's place, from the instant shown.
+    void allerAEvenement(int genre, int sens);
 
     QLabel *aide = nullptr;
     QAction *actionHelp = nullptr;

@@ -72,6 +72,9 @@ CommandWidget::CommandWidget(int intervalle, int nombrePas, QWidget *parent) : Q
     ligneOffset->addWidget(sliderOffset, 1);
     colonne->addLayout(lignePas);
     colonne->addLayout(ligneOffset);
+    labelDate = new QLabel(this);
+    labelDate->setObjectName(QStringLiteral("labelDate"));
+    colonne->addWidget(labelDate);
     rangee->addLayout(colonne, 1);
 
     connect(boutonPlay, &QPushButton::clicked, this, &CommandWidget::playpauseSlot);

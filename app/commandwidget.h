@@ -34,6 +34,7 @@ public:
     QSlider *sliderOffset = nullptr;
     QLabel *labelPas = nullptr;
     QLabel *labelOffset = nullptr;
+    QLabel *labelDate = nullptr;  // the simulated date, written by the main window
     QString formatPas;
     QString formatOffset;
     QPushButton *boutonPlay = nullptr;

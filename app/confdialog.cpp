@@ -18,6 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QTimeZone>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QMessageBox>
@@ -114,6 +118,23 @@ ConfDialog::ConfDialog(Simulation &simulation, QWidget *parent)
     ui->gridLayout_2->getItemPosition(ui->gridLayout_2->indexOf(ui->pushButton_addTLE), &ligne, &col, &lignes, &cols);
     ui->gridLayout_2->addWidget(boutonInternet, ligne + lignes, col);
     connect(boutonInternet, &QPushButton::clicked, this, &ConfDialog::majInternetSlot);
+    // Time zone of the local time shown beside UTC, from the system's database.
+    comboBoxFuseau = new QComboBox(this);
+    comboBoxFuseau->setObjectName(QStringLiteral("comboBox_fuseau"));
+    for (const QByteArray &id : QTimeZone::availableTimeZoneIds())
+        comboBoxFuseau->addItem(QString::fromUtf8(id));
+    comboBoxFuseau->setCurrentText(QString::fromUtf8(sim.fuseau.id()));
+    auto *ligneFuseau = new QHBoxLayout;
+    ligneFuseau->addWidget(new QLabel(QStringLiteral("Fuseau horaire de l'heure locale"), this));
+    ligneFuseau->addWidget(comboBoxFuseau, 1);
+    ui->verticalLayout_2->addLayout(ligneFuseau);
+    connect(comboBoxFuseau, &QComboBox::currentTextChanged, this, [this](const QString &id) {
+        const QTimeZone zone(id.toUtf8());
+        if (loading || !zone.isValid())
+            return;
+        sim.fuseau = zone;
+        sim.calculeScene(sim.tCourant);
+    });
     loading = false;
 }
 

@@ -11,6 +11,7 @@
 class Simulation;
 class OrbiteDialog;
 class DialogueTelechargement;
+class QComboBox;
 class QStringListModel;
 
 namespace Ui {
@@ -37,6 +38,7 @@ public:
     Simulation &sim;
     QStringListModel *tleModel = nullptr;
     QStringListModel *satModel = nullptr;
+    QComboBox *comboBoxFuseau = nullptr;  // time zone of the local time shown
     OrbiteDialog *orbiteDialog = nullptr;  // "Concevoir une orbite", built on first use
     DialogueTelechargement *dialogueTelechargement = nullptr;  // "Mettre à jour depuis Internet…", on first use
 

@@ -1,5 +1,6 @@
 // Caelora: desktop astronomy simulator.
 #include "app/caelora.h"
+#include "app/evenementslot.h"
 #include "app/rapportgui.h"
 #include "app/rendulot.h"
 #include "app/telechargement.h"
@@ -31,6 +32,9 @@ int main(int argc, char *argv[])
     // --telecharge GROUPE: one group of element sets from the network into the cache
     if (const int code = telechargementLot(arguments); code >= 0)
         return code;
+    // --evenements: the Sun's and the Moon's events of a span, wherever the option stands
+    if (arguments.size() > 1 && arguments.mid(1).contains(QStringLiteral("--evenements")))
+        return executeEvenements(arguments);
     if (arguments.size() > 1) {
         OptionsLot options;
         const int code = analyseArgumentsLot(arguments, &options);

@@ -50,20 +50,11 @@ double moonLimbAngle = 0.0;
 double moonOrientT = JAMAIS_CALCULE;
 Mat3 moonOrient = {{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}};
 
-// Geocentric Moon, Meeus, Astronomical Algorithms, ch. 47 (tables 47.A and 47.B), at the
-// grid instant of d (TT days from J2000.0) for precision p (rad). The light time (1.2833 s)
-// is removed. Writes moonLon, moonLat (mean ecliptic and equinox of date, rad), moonDist
-// (m), moonEcl, moonDir and moonPos (equatorial frame of date, mean obliquity of the
-// instant, no nutation).
-void computeMoon(double d, double p)
+// Geocentric Moon, Meeus, Astronomical Algorithms, ch. 47 (tables 47.A and 47.B), at d TT
+// days from J2000.0 less the light time (1.2833 s).
+LuneDeDate luneDeDate(double d)
 {
-    const double t = instantGrille(d, LUNE_VITESSE_RAD_J, p);
-    if (t == moonT && p == moonP)
-        return;
-    moonT = t;
-    moonP = p;
-    const double T = (t - LUNE_TEMPS_LUMIERE_J) / JOURS_PAR_SIECLE_JULIEN;
-
+    const double T = (d - LUNE_TEMPS_LUMIERE_J) / JOURS_PAR_SIECLE_JULIEN;
     const double Lp = argumentDeg(218.3164477, 481267.88123421, -0.0015786, 1.0 / 538841.0,
                                   -1.0 / 65194000.0, T);
     const double D = argumentDeg(297.8501921, 445267.1114034, -0.0018819, 1.0 / 545868.0,
@@ -97,9 +88,30 @@ void computeMoon(double d, double p)
     sb += -2235.0 * std::sin(Lp) + 382.0 * std::sin(A3) + 175.0 * std::sin(A1 - F)
           + 175.0 * std::sin(A1 + F) + 127.0 * std::sin(Lp - Mp) - 115.0 * std::sin(Lp + Mp);
 
-    moonLon = Lp + deg2rad(sl * MICRO_DEGRE);
-    moonLat = deg2rad(sb * MICRO_DEGRE);
-    moonDist = LUNE_DISTANCE_MOYENNE_M + sr;
+    LuneDeDate l;
+    l.lon = Lp + deg2rad(sl * MICRO_DEGRE);
+    l.lat = deg2rad(sb * MICRO_DEGRE);
+    l.dist = LUNE_DISTANCE_MOYENNE_M + sr;
+    l.T = T;
+    return l;
+}
+
+// The Moon of luneDeDate at the grid instant of d (TT days from J2000.0) for precision p
+// (rad). Writes moonLon, moonLat (mean ecliptic and equinox of date, rad), moonDist (m),
+// moonEcl, moonDir and moonPos (equatorial frame of date, mean obliquity of the instant, no
+// nutation).
+void computeMoon(double d, double p)
+{
+    const double t = instantGrille(d, LUNE_VITESSE_RAD_J, p);
+    if (t == moonT && p == moonP)
+        return;
+    moonT = t;
+    moonP = p;
+    const LuneDeDate l = luneDeDate(t);
+    const double T = l.T;
+    moonLon = l.lon;
+    moonLat = l.lat;
+    moonDist = l.dist;
 
     // The ecliptic of date: the obliquity of the instant.
     majObliquite(T, p);

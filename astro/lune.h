@@ -21,6 +21,16 @@ extern double moonLimbAngle;   // orientation of the lit side around the line of
 extern double moonOrientT;     // TT days of the last orientation (-1e20: never)
 extern Mat3 moonOrient;        // Moon body frame to the J2000 equatorial frame
 
+// The Moon's place at d TT days from J2000.0 as computeMoon gives it, computed afresh: reads
+// and writes no state.
+struct LuneDeDate {
+    double lon;   // geocentric ecliptic longitude, mean equinox of date, rad
+    double lat;   // geocentric ecliptic latitude, rad
+    double dist;  // distance from the centre of the Earth, m
+    double T;     // Julian centuries (TT) of the series (less the light time)
+};
+LuneDeDate luneDeDate(double d);
+
 // Updates the Moon's position for d = TT days from J2000.0 and precision p (rad): the Moon
 // of the grid instant of d (reperes.h, instantGrille, at its mean motion 0.23 rad/day);
 // moonT holds the grid instant. Does nothing when the grid instant and the precision are

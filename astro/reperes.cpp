@@ -129,7 +129,7 @@ void computePrecession(double T0, double T1)
 // (5 unless full), arguments from the mean longitudes of the Sun and the Moon, the mean
 // anomalies and the Moon's node (Meeus ch. 22). T in Julian centuries from J2000.0.
 // nutMat is the first-order rotation Rc -> true frame of date with the current obliquity.
-void computeNutation(double T, bool full)
+void nutationDeDate(double T, bool full, double *dpsiRad, double *depsRad)
 {
     const double om = deg2rad(125.0443 + T * (-1934.1363 + T * 0.002075));
     const double L = deg2rad(280.4665 + T * (36000.7698 + T * 0.000303));
@@ -152,8 +152,14 @@ void computeNutation(double T, bool full)
                 + 0.0129 * std::cos(2 * Lp + Mp) - 0.0095 * std::cos(2 * L - M)
                 - 0.0070 * std::cos(2 * L - om);
     }
-    dpsi *= ARCSEC_EN_RAD;
-    deps *= ARCSEC_EN_RAD;
+    *dpsiRad = dpsi * ARCSEC_EN_RAD;
+    *depsRad = deps * ARCSEC_EN_RAD;
+}
+
+void computeNutation(double T, bool full)
+{
+    double dpsi, deps;
+    nutationDeDate(T, full, &dpsi, &deps);
 
     // rows (1, -dpsi cos e, -dpsi sin e), (dpsi cos e, 1, -deps), (dpsi sin e, deps, 1),
     // stored column by column

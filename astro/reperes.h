@@ -117,6 +117,8 @@ void computePrecession(double T0, double T1);
 // the mean longitudes of Meeus ch. 22. T: Julian centuries from J2000.0. Sets nutMat (first
 // order, built with the current sinEps, cosEps) and nutT = T.
 void computeNutation(double T, bool full);
+// The nutation in longitude and in obliquity (rad) of the same series; touches no state.
+void nutationDeDate(double T, bool full, double *dpsi, double *deps);
 
 // Earth rotation by the mean sidereal time (IAU 1982 GMST) at the grid instant of
 // d = UT days from J2000.0 for precision p (rad, instantGrille at 6.28318 rad per day), with

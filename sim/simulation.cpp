@@ -13,6 +13,7 @@
 #include "sat/twole.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -242,6 +243,44 @@ void Simulation::majScene(int n)
     calculeScene(T + decalage);
     tPasSansDecalage = t;
     tCourantDuPas = tCourant;
+}
+
+QString Simulation::texteInstant(double t) const
+{
+    static const QDateTime j2000(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC);
+    if (!std::isfinite(t) || std::fabs(t) > 3.0e11)
+        return QString();
+    const QDateTime utc = j2000.addMSecs(qint64(std::floor(t) * 1000.0));
+    const QDateTime local = utc.toTimeZone(fuseau.isValid() ? fuseau : QTimeZone::utc());
+    const QString heureLocale = local.date() == utc.date()
+                                    ? local.toString(QStringLiteral("HH:mm:ss"))
+                                    : local.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return QStringLiteral("%1 UTC \u2014 %2 heure locale")
+        .arg(utc.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), heureLocale);
+}
+
+void Simulation::allerA(double t)
+{
+    if (!std::isfinite(t))
+        return;
+    const int n = numPas;
+    const double delta = t - decalage - decalageCurseur - instantDuPas(n);
+    tdeb += delta;
+    tfin += delta;
+    tCourant = instantDuPas(n);
+    tCourantDuPas = -1e300;
+    normaliseHoraire();
+    if (numPas != n && n < nbPas) {
+        // the step found back from its instant may round one step off
+        numPas = n;
+        emit pasChoisi(numPas, nbPas);
+    }
+    // realigned on sunrise or sunset, the slice of the step takes the event as its shift
+    if (scenar != 0) {
+        trancheSynchro = trancheDuPas(numPas);
+        decalageSynchro = 0;
+    }
+    majScene(numPas);
 }
 
 void Simulation::majOffset(int v, int vMax)

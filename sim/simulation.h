@@ -5,6 +5,8 @@
 // fields and repaint on its signals.
 #include <QList>
 #include <QObject>
+#include <QString>
+#include <QTimeZone>
 
 #include <functional>
 
@@ -61,6 +63,12 @@ public:
     int trancheDuPas(int n) const;
     int premierPasDeTranche(int n) const;
     void majScene(int n);
+    // Moves the schedule so that step numPas shows the instant t (UT seconds, offsets
+    // included): the span, the step and the pace are kept, the span shifted as a whole; then
+    // shows that step (pasChoisi, the scene). With realignment on sunrise or sunset the event
+    // stands for the slice's sunrise or sunset: the other steps of the slice keep their
+    // distance to it.
+    void allerA(double t);
     // Offset slider at position v of vMax: a fraction of the slice added to the shown instant.
     void majOffset(int v, int vMax);
     // Scene update for the instant t (UT seconds since J2000.0, offsets of the schedule
@@ -99,6 +107,12 @@ public:
 
     Etoile *catalogue = nullptr;
     Constellation *constellations = nullptr;
+
+    // Time zone of the local time shown beside UTC (the desktop's unless chosen).
+    QTimeZone fuseau = QTimeZone::systemTimeZone();
+    // "18/12/2026 19:03:27 UTC — 20:03:27 heure locale" for the instant t (UT seconds since
+    // J2000.0), the local date written too when it is not the UTC one.
+    QString texteInstant(double t) const;
 
     // Instant shown by the last scene update (tCourant + decalageCurseur), UT seconds.
     double tAffiche = 0;

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
+#include <QCheckBox>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -107,6 +108,19 @@ ConfStarsDialog::ConfStarsDialog(StarsWidget *view, QWidget *parent)
     connect(ui->horizontalSlider_alf, &QSlider::valueChanged, this, &ConfStarsDialog::spinbox_alf_setValue);
     connect(ui->horizontalSlider_mag, &QSlider::valueChanged, this, &ConfStarsDialog::spinbox_mag_setValue);
     connect(ui->horizontalSlider_kSL, &QSlider::valueChanged, this, &ConfStarsDialog::spinbox_kSL_setValue);
+
+    // The simulated date in a corner (not a scenario key: on unless switched off here).
+    checkBoxDate = new QCheckBox(QStringLiteral("Date et heure simulées dans un coin"), this);
+    checkBoxDate->setObjectName(QStringLiteral("checkBox_date"));
+    checkBoxDate->setChecked(!view || view->drawDate);
+    if (layout())
+        layout()->addWidget(checkBoxDate);
+    connect(checkBoxDate, &QCheckBox::toggled, this, [this](bool on) {
+        if (loading || !starsView)
+            return;
+        starsView->drawDate = on;
+        starsView->update();
+    });
 
     // 7.
     loading = false;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class StarsWidget;
 
@@ -35,6 +36,7 @@ public:
     Ui::ConfStarsDialog *ui;
     bool loading = false;
     QLabel *helpLabel = nullptr;
+    QCheckBox *checkBoxDate = nullptr;  // the simulated date in a corner of the view
     StarsWidget *starsView;
     std::vector<EntreeConst> constList;
 

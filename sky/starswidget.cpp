@@ -436,6 +436,18 @@ void StarsWidget::paintSky(QPainter &p)
     p.setPen(mainPen);
     p.drawLine(cx, 0, cx, H);
     p.drawLine(0, cy, W, cy);
+
+    // 11. Simulated date.
+    if (drawDate && sim) {
+        // yellow on a dark box, legible on the white sky too
+        const QString texte = sim->texteInstant(sim->tAffiche);
+        const QRect cadre = p.fontMetrics()
+                                .boundingRect(QRect(6, 4, W - 12, H - 8), Qt::AlignRight | Qt::AlignTop, texte)
+                                .adjusted(-3, -1, 3, 1);
+        p.fillRect(cadre, QColor(0, 0, 0, 170));
+        p.setPen(QPen(Qt::yellow));
+        p.drawText(cadre, Qt::AlignCenter, texte);
+    }
 }
 
 void StarsWidget::prepareOrdreEtoiles()

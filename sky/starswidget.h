@@ -76,6 +76,7 @@ public:
     bool flagChamp = false;     // the sky region and every object stop at the field's edge
     int clarte = 2;             // 0 white sky, 1 black sky, 2 shade from the Sun's elevation
     bool drawPlanetes = true;
+    bool drawDate = true;       // simulated date and time in the upper right corner
     bool drawConstel = true;
     bool drawSgName = false;    // names of the figures' stars
     bool drawStarName = true;   // proper names of the stars

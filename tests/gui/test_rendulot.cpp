@@ -15,6 +15,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+
+#include <cmath>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -160,6 +164,9 @@ private slots:
     void refus();
     void encodeurAbsent();
     void interruption();
+    void evenementsEnCsv();
+    void evenementsRefuses_data();
+    void evenementsRefuses();
 };
 
 // Steps 1 to 3 of the scenario, rendered without a display and recorded by REC in a main
@@ -489,6 +496,93 @@ void TestRenduLot::interruption()
     QVERIFY2(!im.isNull(), qPrintable(dernier.errorString()));
     QCOMPARE(im.size(), QSize(720, 500));
     QVERIFY(!QFile::exists(ciel + "/stars.mp4"));
+}
+
+// caelora --evenements: the CSV of a day at Paris, its header, its time order and two of its
+// rows against swetest (the core's tests hold the table: sunrise 2026-12-18 07:39:27.85 UTC,
+// moonrise 12:01:43.2), written to the file asked for; the default observer otherwise.
+void TestRenduLot::evenementsEnCsv()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString csv = tmp.filePath("paris.csv");
+    Resultat r = lance({"--evenements", "--lieu", "2.35,48.85", "--debut", "2026-12-18 00:00:00",
+                        "--duree", "1", "--sortie", csv});
+    QCOMPARE(r.code, 0);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lignes = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lignes.first(), QString("utc,evenement,astre,azimut,hauteur"));
+    QVERIFY(lignes.size() >= 13);
+    QStringList instants;
+    const QRegularExpression iso("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
+    const QRegularExpression degres("^-?\\d+\\.\\d{3}$");
+    for (int i = 1; i < lignes.size(); ++i) {
+        const QStringList c = lignes[i].split(',');
+        QCOMPARE(c.size(), 5);
+        QVERIFY2(iso.match(c[0]).hasMatch(), qPrintable(c[0]));
+        QVERIFY(degres.match(c[3]).hasMatch() && degres.match(c[4]).hasMatch());
+        instants << c[0];
+    }
+    QStringList tries = instants;
+    tries.sort();
+    QCOMPARE(instants, tries);
+    auto secondes = [&](const QString &genre) {
+        for (const QString &l : lignes)
+            if (l.section(',', 1, 2) == genre)
+                return QDateTime::fromString(l.section(',', 0, 0), Qt::ISODateWithMs).toMSecsSinceEpoch() / 1000.0;
+        return qQNaN();
+    };
+    const auto utc = [](int h, int m, int s, int ms) {
+        return QDateTime(QDate(2026, 12, 18), QTime(h, m, s, ms), Qt::UTC).toMSecsSinceEpoch() / 1000.0;
+    };
+    QVERIFY(std::fabs(secondes("lever,Soleil") - utc(7, 39, 27, 850)) < 10);
+    QVERIFY(std::fabs(secondes("lever,Lune") - utc(12, 1, 43, 200)) < 30);
+
+    // on the standard output, from the default observer (longitude 0, latitude 45 N): the
+    // sunrise of 2026-12-24 at 07:36:27 (swetest, see test_allera)
+    QProcess p;
+    p.setProcessEnvironment(environnementSansAffichage());
+    p.start(QStringLiteral(CAELORA_PROGRAMME), {"--evenements", "--debut", "2026-12-24 00:00:00"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(sortie.contains("2026-12-24T07:36:2"), qPrintable(sortie));
+}
+
+void TestRenduLot::evenementsRefuses_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("lieu hors limites") << QStringList{"--lieu", "200,45"} << 1 << "« 200,45 »";
+    QTest::newRow("lieu incomplet") << QStringList{"--lieu", "2.35"} << 1 << "LON,LAT[,ALT_M]";
+    QTest::newRow("date illisible") << QStringList{"--debut", "18/12/2026"} << 1 << "AAAA-MM-JJ HH:MM:SS";
+    QTest::newRow("durée nulle") << QStringList{"--duree", "0"} << 1 << "« 0 »";
+    QTest::newRow("option inconnue") << QStringList{"--vite"} << 1 << "vite";
+    QTest::newRow("option répétée") << QStringList{"--duree", "1", "--duree", "2"} << 1 << "--duree";
+    QTest::newRow("fichier impossible") << QStringList{"--sortie", "/proc/caelora/x.csv"} << 3
+                                        << "/proc/caelora/x.csv";
+}
+
+// A wrong option is refused with a message naming it; nothing is written.
+void TestRenduLot::evenementsRefuses()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QProcess p;
+    p.setProcessEnvironment(environnementSansAffichage());
+    p.setWorkingDirectory(tmp.path());
+    p.start(QStringLiteral(CAELORA_PROGRAMME), QStringList{"--evenements"} + options);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), code);
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+    const QString erreurs = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(erreurs.contains(message), qPrintable(erreurs));
+    QVERIFY(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,496 @@
+// Events of the Sun and the Moon: places of date, altitudes, and their crossings found by
+// racines.h.
+#include "astro/evenements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "astro/constantes.h"
+#include "astro/dates.h"
+#include "astro/ephemerides.h"
+#include "astro/lune.h"
+#include "astro/racines.h"
+#include "astro/reperes.h"
+
+namespace evenements {
+
+namespace {
+
+constexpr double ARCMIN = PI / 10800.0;                  // rad per minute of arc
+constexpr double REFRACTION_HORIZON = 34.0 * ARCMIN;     // standard refraction at the horizon
+constexpr double SOLEIL_LEVER = -50.0 * ARCMIN;          // upper limb with the refraction
+constexpr double DEPRESSION_PAR_RACINE_M = 1.76 * ARCMIN; // dip of the horizon per sqrt(m)
+constexpr double LUNE_DEMI_DIAMETRE_PARALLAXE = 0.2725;  // the Moon's radius / the Earth's
+constexpr double ABERRATION_SOLEIL = 20.4898 * ARCSEC_EN_RAD;  // at one AU
+
+// Time in the finders: UT days from J2000.0.
+constexpr double TOLERANCE_J = 1e-8;       // 0.9 ms
+constexpr double PAS_EXTREMA_J = 1.0 / 24; // the altitude's extrema are about 12 h apart
+constexpr double PAS_PHASES_J = 1.0;       // a phase function's crossings are 14.8 days apart
+constexpr double PAS_SAISONS_J = 5.0;      // a season function's crossings are 182 days apart
+constexpr double MARGE_J = 1.5;            // the extrema around a span cover it
+constexpr double ECART_PROCHAIN_S = 0.5;   // "next" means past the present event
+constexpr double HORIZON_PROCHAIN_J = 400.0;
+
+// The Earth's VSOP87 place (ecliptic of date, FK5) at whole TT days, evaluated in full once
+// and kept (at most a few centuries of days), interpolated in between by the cubic through
+// the four days around: within 0.001" of the series (the Moon's monthly term of 6" is the
+// fastest), for a quarter of the cost of the shared grid of the views over a year's search,
+// whose samples come and go over the span.
+struct JourTerre {
+    double l, b, r;
+};
+
+JourTerre terreDuJour(long long n)
+{
+    thread_local std::unordered_map<long long, JourTerre> jours;
+    const auto i = jours.find(n);
+    if (i != jours.end())
+        return i->second;
+    if (jours.size() > 200000)
+        jours.clear();
+    PlaneteHelio p;
+    planeteVsop87Exacte(&p, double(n), PLANETE_TERRE);
+    const JourTerre j{p.l, p.b, p.r};
+    jours.emplace(n, j);
+    return j;
+}
+
+void terre(double dTT, double *l, double *b, double *r)
+{
+    const double j = std::floor(dTT);
+    const double s = dTT - j;
+    const long long n = static_cast<long long>(j);
+    JourTerre v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = terreDuJour(n - 1 + k);
+    // the longitude made continuous across the turn
+    for (int k = 1; k < 4; ++k)
+        v[k].l = v[k - 1].l + std::remainder(v[k].l - v[k - 1].l, DEUX_PI);
+    // Lagrange weights of the days -1, 0, 1, 2 at s
+    const double w0 = -s * (s - 1) * (s - 2) / 6, w1 = (s + 1) * (s - 1) * (s - 2) / 2,
+                 w2 = -(s + 1) * s * (s - 2) / 2, w3 = (s + 1) * s * (s - 1) / 6;
+    *l = w0 * v[0].l + w1 * v[1].l + w2 * v[2].l + w3 * v[3].l;
+    *b = w0 * v[0].b + w1 * v[1].b + w2 * v[2].b + w3 * v[3].b;
+    *r = w0 * v[0].r + w1 * v[1].r + w2 * v[2].r + w3 * v[3].r;
+}
+
+double ttDe(double dUT)
+{
+    return dUT + jul2deltaET(dUT + JJ2000);
+}
+
+// Apparent geocentric ecliptic longitude and latitude (true equinox of date), distance (m),
+// and the nutation of the instant, at dUT.
+struct PlaceEcliptique {
+    double lon, lat, dist;
+    double dpsi, epsVrai;
+};
+
+PlaceEcliptique placeEcliptique(Astre astre, double dUT)
+{
+    const double dTT = ttDe(dUT);
+    const double T = dTT / JOURS_PAR_SIECLE_JULIEN;
+    PlaceEcliptique p;
+    double deps;
+    nutationDeDate(T, true, &p.dpsi, &deps);
+    p.epsVrai = obliquiteMoyenneDeg(T) * DEG_EN_RAD + deps;
+    if (astre == Astre::Soleil) {
+        // opposite the Earth's VSOP87 place (ecliptic of date, FK5), with the aberration
+        double l, b, r;
+        terre(dTT, &l, &b, &r);
+        p.lon = l + PI + p.dpsi - ABERRATION_SOLEIL / r;
+        p.lat = -b;
+        p.dist = r * UA_M;
+    } else {
+        const LuneDeDate l = luneDeDate(dTT);
+        p.lon = l.lon + p.dpsi;
+        p.lat = l.lat;
+        p.dist = l.dist;
+    }
+    return p;
+}
+
+// The body's position in the Earth-fixed frame (m) at dUT: the true equator of date turned
+// by the apparent sidereal time.
+Vec3 positionTerrestre(Astre astre, double dUT, double *dist)
+{
+    const PlaceEcliptique p = placeEcliptique(astre, dUT);
+    const double cb = std::cos(p.lat), sb = std::sin(p.lat);
+    const double cl = std::cos(p.lon), sl = std::sin(p.lon);
+    const double ce = std::cos(p.epsVrai), se = std::sin(p.epsVrai);
+    const double x = cb * cl, y = cb * sl * ce - sb * se, z = cb * sl * se + sb * ce;
+    const double T = dUT / JOURS_PAR_SIECLE_JULIEN;
+    const double theta = TERRE_ROTATION_RAD_PAR_JOUR * dUT + TSMG_J2000_RAD
+                         + T * T * (6.770708127e-6 - 4.50872966e-10 * T)
+                         + p.dpsi * std::cos(p.epsVrai);
+    const double ct = std::cos(theta), st = std::sin(theta);
+    *dist = p.dist;
+    return Vec3{p.dist * (x * ct + y * st), p.dist * (-x * st + y * ct), p.dist * z};
+}
+
+// Altitude and azimuth of the direction v (Earth-fixed) above the observer's horizon.
+void versHorizon(const Lieu &lieu, const Vec3 &v, double *azimut, double *hauteur)
+{
+    const double cf = std::cos(lieu.lat), sf = std::sin(lieu.lat);
+    const double cl = std::cos(lieu.lon), sl = std::sin(lieu.lon);
+    const double n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const double haut = (cf * cl * v.x + cf * sl * v.y + sf * v.z) / n;
+    const double est = -sl * v.x + cl * v.y;
+    const double nord = -sf * cl * v.x - sf * sl * v.y + cf * v.z;
+    *hauteur = std::asin(std::clamp(haut, -1.0, 1.0));
+    if (azimut) {
+        double a = std::atan2(est, nord);
+        if (a < 0)
+            a += DEUX_PI;
+        *azimut = a;
+    }
+}
+
+Vec3 positionObservateur(const Lieu &lieu)
+{
+    Vec3 o;
+    geodeticToEarth(&o, lieu.lon, lieu.lat, lieu.altitude);
+    return o;
+}
+
+double depression(double altitude)
+{
+    return altitude > 0 ? DEPRESSION_PAR_RACINE_M * std::sqrt(altitude) : 0.0;
+}
+
+// Topocentric altitude at dUT.
+double hauteurTopo(Astre astre, const Lieu &lieu, const Vec3 &obs, double dUT, double *azimut)
+{
+    double dist;
+    const Vec3 p = positionTerrestre(astre, dUT, &dist);
+    double h;
+    versHorizon(lieu, Vec3{p.x - obs.x, p.y - obs.y, p.z - obs.z}, azimut, &h);
+    return h;
+}
+
+// The Moon's geocentric altitude less that of its rise and set.
+double ecartLeverLune(const Lieu &lieu, double dUT)
+{
+    double dist;
+    const Vec3 p = positionTerrestre(Astre::Lune, dUT, &dist);
+    double h;
+    versHorizon(lieu, p, nullptr, &h);
+    return h - hauteurLeverLune(std::asin(TERRE_RAYON_EQ_M / dist), lieu.altitude);
+}
+
+Evenement evenement(Astre astre, Type type, const Lieu &lieu, double dUT)
+{
+    Evenement e;
+    e.t = dUT * SECONDES_PAR_JOUR;
+    e.type = type;
+    e.astre = astre;
+    horizontal(astre, lieu, e.t, &e.azimut, &e.hauteur);
+    return e;
+}
+
+struct Seuil {
+    double hauteur;
+    Type montant, descendant;
+};
+
+// Crossings of thresholds by f between its successive extrema over [a, b] (days), where f
+// is monotonic; those in [t0, t1) become events. Also the maxima as culminations when asked.
+void croisementsAltitude(const racines::Fonction &f, Astre astre, const Lieu &lieu, double t0,
+                         double t1, const std::vector<Seuil> &seuils, bool culminations,
+                         const racines::Fonction &hauteurCulmination,
+                         std::vector<Evenement> *sortie)
+{
+    const double a = t0 - MARGE_J, b = t1 + MARGE_J;
+    const std::vector<racines::Extremum> hauts = racines::maxima(f, a, b, PAS_EXTREMA_J, TOLERANCE_J);
+    const racines::Fonction moinsF = [&f](double t) { return -f(t); };
+    const std::vector<racines::Extremum> bas = racines::maxima(moinsF, a, b, PAS_EXTREMA_J, TOLERANCE_J);
+    std::vector<racines::Extremum> bornes;
+    bornes.push_back({a, f(a)});
+    for (const racines::Extremum &x : hauts)
+        bornes.push_back(x);
+    for (const racines::Extremum &x : bas)
+        bornes.push_back({x.t, -x.valeur});
+    bornes.push_back({b, f(b)});
+    std::sort(bornes.begin(), bornes.end(),
+              [](const racines::Extremum &u, const racines::Extremum &v) { return u.t < v.t; });
+
+    for (size_t i = 0; i + 1 < bornes.size(); ++i) {
+        const racines::Extremum &u = bornes[i], &v = bornes[i + 1];
+        if (v.t <= u.t)
+            continue;
+        for (const Seuil &s : seuils) {
+            const double fu = u.valeur - s.hauteur, fv = v.valeur - s.hauteur;
+            if ((fu < 0) == (fv < 0))
+                continue;
+            const racines::Fonction g = [&f, &s](double t) { return f(t) - s.hauteur; };
+            const double t = racines::zero(g, u.t, v.t, fu, fv, TOLERANCE_J);
+            if (t >= t0 && t < t1)
+                sortie->push_back(evenement(astre, fv > fu ? s.montant : s.descendant, lieu, t));
+        }
+    }
+    if (culminations) {
+        for (const racines::Extremum &x : hauts) {
+            // the greatest topocentric altitude, close to that of f
+            const racines::Extremum m =
+                hauteurCulmination ? racines::maximum(hauteurCulmination, x.t - 0.02, x.t + 0.02, TOLERANCE_J) : x;
+            if (m.t >= t0 && m.t < t1)
+                sortie->push_back(evenement(astre, Type::Culmination, lieu, m.t));
+        }
+    }
+}
+
+bool avecSoleilAltitude(Genre g)
+{
+    return g == Genre::LeverSoleil || g == Genre::CoucherSoleil || g == Genre::CulminationSoleil
+           || g == Genre::DebutCrepusculeCivil || g == Genre::FinCrepusculeCivil
+           || g == Genre::DebutCrepusculeNautique || g == Genre::FinCrepusculeNautique
+           || g == Genre::DebutCrepusculeAstronomique || g == Genre::FinCrepusculeAstronomique;
+}
+
+// What one computation gives.
+enum Familles { Soleil = 1, Lune = 2, Phases = 4, Saisons = 8, Toutes = 15 };
+
+int familleDe(Genre g)
+{
+    if (avecSoleilAltitude(g))
+        return Soleil;
+    if (g == Genre::LeverLune || g == Genre::CoucherLune)
+        return Lune;
+    if (g == Genre::Saisons)
+        return Saisons;
+    return Phases;
+}
+
+// Events of the chosen families in [t0, t1) days, unsorted.
+void calcule(int familles, const Lieu &lieu, double t0, double t1, std::vector<Evenement> *sortie)
+{
+    const Vec3 obs = positionObservateur(lieu);
+    if (familles & Soleil) {
+        const racines::Fonction h = [&lieu, &obs](double t) {
+            return hauteurTopo(Astre::Soleil, lieu, obs, t, nullptr);
+        };
+        const std::vector<Seuil> seuils = {
+            {hauteurLeverSoleil(lieu.altitude), Type::Lever, Type::Coucher},
+            {-6.0 * DEG_EN_RAD, Type::DebutCrepusculeCivil, Type::FinCrepusculeCivil},
+            {-12.0 * DEG_EN_RAD, Type::DebutCrepusculeNautique, Type::FinCrepusculeNautique},
+            {-18.0 * DEG_EN_RAD, Type::DebutCrepusculeAstronomique, Type::FinCrepusculeAstronomique},
+        };
+        croisementsAltitude(h, Astre::Soleil, lieu, t0, t1, seuils, true, nullptr, sortie);
+    }
+    if (familles & Lune) {
+        const racines::Fonction g = [&lieu](double t) { return ecartLeverLune(lieu, t); };
+        const racines::Fonction h = [&lieu, &obs](double t) {
+            return hauteurTopo(Astre::Lune, lieu, obs, t, nullptr);
+        };
+        croisementsAltitude(g, Astre::Lune, lieu, t0, t1, {{0.0, Type::Lever, Type::Coucher}},
+                            true, h, sortie);
+    }
+    // sin and -cos of an angle that grows: rising through 0 at 0 and 90 deg, falling at 180
+    // and 270 deg.
+    struct Quadrature {
+        int famille;
+        double pas;
+        double decalage;
+        Type montant, descendant;
+        Astre astre;
+    };
+    const Quadrature quadratures[] = {
+        {Phases, PAS_PHASES_J, 0.0, Type::NouvelleLune, Type::PleineLune, Astre::Lune},
+        {Phases, PAS_PHASES_J, DEMI_PI, Type::PremierQuartier, Type::DernierQuartier, Astre::Lune},
+        {Saisons, PAS_SAISONS_J, 0.0, Type::EquinoxePrintemps, Type::EquinoxeAutomne, Astre::Soleil},
+        {Saisons, PAS_SAISONS_J, DEMI_PI, Type::SolsticeEte, Type::SolsticeHiver, Astre::Soleil},
+    };
+    for (const Quadrature &q : quadratures) {
+        if (!(familles & q.famille))
+            continue;
+        const bool phase = q.famille == Phases;
+        const racines::Fonction f = [phase, &q](double t) {
+            const double s = placeEcliptique(Astre::Soleil, t).lon;
+            const double angle = phase ? placeEcliptique(Astre::Lune, t).lon - s : s;
+            return std::sin(angle - q.decalage);
+        };
+        for (const racines::Croisement &c : racines::croisements(f, t0, t1, q.pas, TOLERANCE_J)) {
+            if (c.t >= t1)
+                continue;
+            sortie->push_back(evenement(q.astre, c.montant ? q.montant : q.descendant, lieu, c.t));
+        }
+    }
+}
+
+void trie(std::vector<Evenement> *v)
+{
+    std::stable_sort(v->begin(), v->end(),
+                     [](const Evenement &a, const Evenement &b) { return a.t < b.t; });
+}
+
+bool valable(const Lieu &lieu, double t0, double t1)
+{
+    return std::isfinite(t0) && std::isfinite(t1) && t1 > t0 && std::isfinite(lieu.lon)
+           && std::isfinite(lieu.lat) && std::fabs(lieu.lat) <= DEMI_PI
+           && std::isfinite(lieu.altitude);
+}
+
+} // namespace
+
+double hauteurLeverSoleil(double altitude)
+{
+    return SOLEIL_LEVER - depression(altitude);
+}
+
+double hauteurLeverLune(double parallaxe, double altitude)
+{
+    return (1.0 - LUNE_DEMI_DIAMETRE_PARALLAXE) * parallaxe - REFRACTION_HORIZON
+           - depression(altitude);
+}
+
+void horizontal(Astre astre, const Lieu &lieu, double t, double *azimut, double *hauteur)
+{
+    *hauteur = hauteurTopo(astre, lieu, positionObservateur(lieu), t / SECONDES_PAR_JOUR, azimut);
+}
+
+double ecartLever(Astre astre, const Lieu &lieu, double t)
+{
+    const double d = t / SECONDES_PAR_JOUR;
+    if (astre == Astre::Lune)
+        return ecartLeverLune(lieu, d);
+    return hauteurTopo(Astre::Soleil, lieu, positionObservateur(lieu), d, nullptr)
+           - hauteurLeverSoleil(lieu.altitude);
+}
+
+const char *nomType(Type type)
+{
+    switch (type) {
+    case Type::Lever: return "lever";
+    case Type::Coucher: return "coucher";
+    case Type::Culmination: return "culmination";
+    case Type::DebutCrepusculeCivil: return "debut_crepuscule_civil";
+    case Type::FinCrepusculeCivil: return "fin_crepuscule_civil";
+    case Type::DebutCrepusculeNautique: return "debut_crepuscule_nautique";
+    case Type::FinCrepusculeNautique: return "fin_crepuscule_nautique";
+    case Type::DebutCrepusculeAstronomique: return "debut_crepuscule_astronomique";
+    case Type::FinCrepusculeAstronomique: return "fin_crepuscule_astronomique";
+    case Type::NouvelleLune: return "nouvelle_lune";
+    case Type::PremierQuartier: return "premier_quartier";
+    case Type::PleineLune: return "pleine_lune";
+    case Type::DernierQuartier: return "dernier_quartier";
+    case Type::EquinoxePrintemps: return "equinoxe_printemps";
+    case Type::SolsticeEte: return "solstice_ete";
+    case Type::EquinoxeAutomne: return "equinoxe_automne";
+    case Type::SolsticeHiver: return "solstice_hiver";
+    }
+    return "";
+}
+
+const char *nomAstre(Astre astre)
+{
+    return astre == Astre::Soleil ? "Soleil" : "Lune";
+}
+
+bool estDuGenre(const Evenement &e, Genre g)
+{
+    const bool soleil = e.astre == Astre::Soleil;
+    switch (g) {
+    case Genre::LeverSoleil: return soleil && e.type == Type::Lever;
+    case Genre::CoucherSoleil: return soleil && e.type == Type::Coucher;
+    case Genre::CulminationSoleil: return soleil && e.type == Type::Culmination;
+    case Genre::DebutCrepusculeCivil: return e.type == Type::DebutCrepusculeCivil;
+    case Genre::FinCrepusculeCivil: return e.type == Type::FinCrepusculeCivil;
+    case Genre::DebutCrepusculeNautique: return e.type == Type::DebutCrepusculeNautique;
+    case Genre::FinCrepusculeNautique: return e.type == Type::FinCrepusculeNautique;
+    case Genre::DebutCrepusculeAstronomique: return e.type == Type::DebutCrepusculeAstronomique;
+    case Genre::FinCrepusculeAstronomique: return e.type == Type::FinCrepusculeAstronomique;
+    case Genre::LeverLune: return !soleil && e.type == Type::Lever;
+    case Genre::CoucherLune: return !soleil && e.type == Type::Coucher;
+    case Genre::NouvelleLune: return e.type == Type::NouvelleLune;
+    case Genre::PremierQuartier: return e.type == Type::PremierQuartier;
+    case Genre::PleineLune: return e.type == Type::PleineLune;
+    case Genre::DernierQuartier: return e.type == Type::DernierQuartier;
+    case Genre::Saisons:
+        return e.type == Type::EquinoxePrintemps || e.type == Type::SolsticeEte
+               || e.type == Type::EquinoxeAutomne || e.type == Type::SolsticeHiver;
+    }
+    return false;
+}
+
+std::vector<Evenement> liste(const Lieu &lieu, double t0, double t1)
+{
+    std::vector<Evenement> v;
+    if (!valable(lieu, t0, t1))
+        return v;
+    calcule(Toutes, lieu, t0 / SECONDES_PAR_JOUR, t1 / SECONDES_PAR_JOUR, &v);
+    // an event computed on the span's edge in days may fall a hair outside it in seconds
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [t0, t1](const Evenement &e) { return e.t < t0 || e.t >= t1; }),
+            v.end());
+    trie(&v);
+    return v;
+}
+
+std::vector<Evenement> listeGenre(Genre g, const Lieu &lieu, double t0, double t1)
+{
+    std::vector<Evenement> v;
+    if (!valable(lieu, t0, t1))
+        return v;
+    calcule(familleDe(g), lieu, t0 / SECONDES_PAR_JOUR, t1 / SECONDES_PAR_JOUR, &v);
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [g, t0, t1](const Evenement &e) {
+                               return !estDuGenre(e, g) || e.t < t0 || e.t >= t1;
+                           }),
+            v.end());
+    trie(&v);
+    return v;
+}
+
+bool prochain(Genre g, const Lieu &lieu, double t, int sens, Evenement *e)
+{
+    if (!e || !std::isfinite(t) || sens == 0)
+        return false;
+    const double jour = SECONDES_PAR_JOUR;
+    // a window that holds one event of the kind in most cases, widened while it holds none
+    double fenetre = familleDe(g) == Saisons ? 100.0 * jour
+                     : familleDe(g) == Phases ? 32.0 * jour
+                                              : 2.0 * jour;
+    double deja = 0.0;  // the part already searched
+    while (deja < HORIZON_PROCHAIN_J * jour) {
+        const double a = sens > 0 ? t + ECART_PROCHAIN_S + deja : t - ECART_PROCHAIN_S - deja - fenetre;
+        const double b = sens > 0 ? a + fenetre : t - ECART_PROCHAIN_S - deja;
+        const std::vector<Evenement> v = listeGenre(g, lieu, a, b);
+        if (!v.empty()) {
+            *e = sens > 0 ? v.front() : v.back();
+            return true;
+        }
+        deja += fenetre;
+        fenetre *= 2.0;
+    }
+    return false;
+}
+
+Journee journee(Astre astre, const Lieu &lieu, double t0)
+{
+    Journee j;
+    if (!valable(lieu, t0, t0 + SECONDES_PAR_JOUR))
+        return j;
+    std::vector<Evenement> v;
+    calcule(astre == Astre::Soleil ? Soleil : Lune, lieu, t0 / SECONDES_PAR_JOUR,
+            (t0 + SECONDES_PAR_JOUR) / SECONDES_PAR_JOUR, &v);
+    trie(&v);
+    for (const Evenement &e : v) {
+        if (e.astre != astre || e.t < t0 || e.t >= t0 + SECONDES_PAR_JOUR)
+            continue;
+        if (e.type == Type::Lever && !j.aLever) {
+            j.aLever = true;
+            j.lever = e;
+        } else if (e.type == Type::Coucher && !j.aCoucher) {
+            j.aCoucher = true;
+            j.coucher = e;
+        } else if (e.type == Type::Culmination && !j.aCulmination) {
+            j.aCulmination = true;
+            j.culmination = e;
+        }
+    }
+    return j;
+}
+
+} // namespace evenements
