@@ -112,6 +112,8 @@ ConfStarsDialog::ConfStarsDialog(StarsWidget *view, QWidget *parent)
     loading = false;
 
     // a switch changed by the Earth view's dialog is shown here too
+    if (view)
+        connect(view, &StarsWidget::viseeModifiee, this, &ConfStarsDialog::montreVisee);
     if (view && view->sim)
         connect(view->sim, &Simulation::interrupteursModifies, this, [this](int source) {
             if (source == 1)
@@ -173,6 +175,19 @@ void ConfStarsDialog::syncFromView()
     ui->checkBox_stellites->setChecked(v->sim && v->sim->drawSatellites);
 }
 
+void ConfStarsDialog::montreVisee()
+{
+    const StarsWidget *v = starsView;
+    auto montre = [](QDoubleSpinBox *spin, QSlider *slider, double valeur) {
+        const QSignalBlocker a(spin), b(slider);
+        spin->setValue(valeur);
+        slider->setValue(positionCurseur(1.0, spin->value()));
+    };
+    montre(ui->doubleSpinBox_azi, ui->horizontalSlider_azi, v->aziVisee * RAD_EN_DEG);
+    montre(ui->doubleSpinBox_sit, ui->horizontalSlider_sit, v->sitVisee * RAD_EN_DEG);
+    montre(ui->doubleSpinBox_alf, ui->horizontalSlider_alf, v->alfamax * RAD_EN_DEG);
+}
+
 // ---------------------------------------------------------------- name-bound handlers
 
 void ConfStarsDialog::on_comboBox_selConst_currentIndexChanged(int index)
@@ -201,6 +216,7 @@ void ConfStarsDialog::on_doubleSpinBox_alf_valueChanged(double value)
     if (loading)
         return;
     starsView->alfamax = value * DEG_EN_RAD;
+    starsView->decalageY = 0;  // the scale rule's layout
     starsView->updateViewGeometry();
     starsView->update();
 }
@@ -210,6 +226,7 @@ void ConfStarsDialog::on_doubleSpinBox_sit_valueChanged(double value)
     if (loading)
         return;
     starsView->sitVisee = value * DEG_EN_RAD;
+    starsView->decalageY = 0;  // the scale rule's layout
     starsView->updateViewGeometry();
     starsView->update();
 }
@@ -219,6 +236,7 @@ void ConfStarsDialog::on_doubleSpinBox_azi_valueChanged(double value)
     if (loading)
         return;
     starsView->aziVisee = value * DEG_EN_RAD;
+    starsView->decalageY = 0;  // the scale rule's layout
     starsView->updateViewGeometry();
     starsView->update();
 }

@@ -276,7 +276,7 @@ private slots:
         int points = 0, texte = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                points += blanc(im.pixel(int(q.x()) + dx, int(q.y()) + dy)) ? 1 : 0;
+                points += qGray(im.pixel(int(q.x()) + dx, int(q.y()) + dy)) > 60 ? 1 : 0;  // lit or in the shadow
         for (int y = int(q.y()) - 20; y < int(q.y()) - 3; ++y)
             for (int x = int(q.x()); x < int(q.x()) + 60; ++x)
                 texte += qGray(im.pixel(x, y)) > 128 ? 1 : 0;
