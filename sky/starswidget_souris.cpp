@@ -243,6 +243,14 @@ void StarsWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape:
         choisit(ObjetCiel{});
         break;
+    case Qt::Key_F:
+        // Ctrl+F: the window's shortcut, and here when the window is not the active one
+        if (event->modifiers() != Qt::ControlModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        rechercheSlot();
+        break;
     default:
         QWidget::keyPressEvent(event);
         return;
