@@ -8,7 +8,9 @@
 #include "sky/projection.h"
 #include "sky/starswidget.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -87,6 +89,17 @@ ConfStarsDialog::ConfStarsDialog(StarsWidget *view, QWidget *parent)
     // 4. Help window.
     helpLabel = new QLabel(QString::fromUtf8(TEXTE_AIDE));
     helpLabel->setWindowTitle(QStringLiteral("Aide configuration"));
+
+    // The satellites' names, beside their switch.
+    auto *nomsSat = new QCheckBox(QStringLiteral("Noms satellites"), this);
+    nomsSat->setObjectName(QStringLiteral("checkBox_satName"));
+    ui->gridLayout_3->addWidget(nomsSat, 4, 0);
+    connect(nomsSat, &QCheckBox::toggled, this, [this](bool checked) {
+        if (loading)
+            return;
+        starsView->drawSatName = checked;
+        starsView->update();
+    });
 
     // 5. Controls from the view.
     syncFromView();
@@ -173,6 +186,7 @@ void ConfStarsDialog::syncFromView()
     ui->checkBox_Lune->setChecked(v->sim && v->sim->drawLune);
     ui->checkBox_Planetes->setChecked(v->drawPlanetes);
     ui->checkBox_stellites->setChecked(v->sim && v->sim->drawSatellites);
+    findChild<QCheckBox *>(QStringLiteral("checkBox_satName"))->setChecked(v->drawSatName);
 }
 
 void ConfStarsDialog::montreVisee()

@@ -382,9 +382,13 @@ private slots:
         QCOMPARE(nommes(60), 1);  // the current one
         vue->choisit(ObjetCiel{GenreObjet::Satellite, 0, liste[40]});
         QCOMPARE(nommes(60), 2);
-        vue->drawSatName = false;
+        auto *interrupteur = dlg->findChild<QCheckBox *>("checkBox_satName");
+        QVERIFY(interrupteur && interrupteur->isChecked());
+        interrupteur->click();
+        QVERIFY(!vue->drawSatName);
         QCOMPARE(nommes(10), 0);
-        vue->drawSatName = true;
+        interrupteur->click();
+        QVERIFY(vue->drawSatName);
         vue->choisit(ObjetCiel{});
         sim->satellites.clear();
         qDeleteAll(liste);
