@@ -130,7 +130,7 @@ public:
         ObjetCiel objet;
     };
     const std::vector<PointDessine> &dessines() const { return pointsDessines; }
-    // The panel's text (rich text) for the selection at the current instant.
+    // The panel's text for the selection at the current instant: the name, then one line a row.
     QString texteFiche() const;
 
 signals:

@@ -88,7 +88,7 @@ void StarsWidget::initSouris()
     cadre->setPalette(QApplication::palette());
     auto *fiche = new QLabel(cadre);
     fiche->setObjectName(QStringLiteral("ficheSelection"));
-    fiche->setTextFormat(Qt::RichText);
+    fiche->setTextFormat(Qt::PlainText);
     auto *suivi = new QCheckBox(QStringLiteral("Suivre"), cadre);
     suivi->setObjectName(QStringLiteral("checkBox_suivre"));
     auto *oubli = new QToolButton(cadre);
@@ -309,11 +309,11 @@ QString StarsWidget::texteFiche() const
         return QString();
     if (evenementsDuJour)
         lignes += evenementsDuJour(selection, sim ? sim->tAffiche : 0.0);
-    QString t = QStringLiteral("<b>%1</b><table>").arg(lignes.first().valeur.toHtmlEscaped());
+    // plain lines: laid out again at every tick, as the place changes
+    QString t = lignes.first().valeur;
     for (int i = 1; i < lignes.size(); ++i)
-        t += QStringLiteral("<tr><td>%1&nbsp;:&nbsp;</td><td>%2</td></tr>")
-                 .arg(lignes[i].libelle.toHtmlEscaped(), lignes[i].valeur.toHtmlEscaped());
-    return t + QStringLiteral("</table>");
+        t += QStringLiteral("\n%1 : %2").arg(lignes[i].libelle, lignes[i].valeur);
+    return t;
 }
 
 void StarsWidget::majPanneau()
