@@ -411,6 +411,10 @@ void StarsWidget::rechercheSlot()
     auto *completion = new QCompleter(nomsCherchables(sources()), texte);
     completion->setCaseSensitivity(Qt::CaseInsensitive);
     completion->setFilterMode(Qt::MatchContains);
+    // a name taken from the list is searched at once
+    auto *chercher = dialogueRecherche->findChild<QPushButton *>(QStringLiteral("boutonChercher"));
+    connect(completion, QOverload<const QString &>::of(&QCompleter::activated), chercher, &QPushButton::click,
+            Qt::QueuedConnection);
     delete texte->completer();
     texte->setCompleter(completion);
     dialogueRecherche->findChild<QLabel *>(QStringLiteral("messageRecherche"))->clear();
