@@ -394,6 +394,47 @@ private slots:
         qDeleteAll(liste);
     }
 
+    // "Suivre" keeps the selection at the centre as the clock runs: after a scene update an
+    // hour later the view looks where the star now stands (its local direction through the
+    // new observer frame). A drag stops the following.
+    void suivreAuFilDuTemps()
+    {
+        constexpr double T0 = 851347800.0;  // 2026-12-24 01:30 UTC, UT seconds from J2000.0
+        sim->drawLune = true;  // computed with the scene
+        sim->calculeScene(T0);
+        Vec3 u;
+        const Vec3 q0 = local(10.0, 40.0);
+        m3_mulv(&u, &obsFrame, &q0);  // the star 40 deg up toward azimuth 10 deg at T0
+        placeEtoile(100, 0.0, 0.0, 1.0, "Suivie");
+        etoiles[100].uDate = u;
+        vue->choisit(ObjetCiel{GenreObjet::Etoile, 100, nullptr});
+        auto *suivi = vue->panneau->findChild<QCheckBox *>("checkBox_suivre");
+        QVERIFY(suivi && suivi->isVisible());
+        QTest::mouseClick(suivi, Qt::LeftButton, Qt::NoModifier, QPoint(8, suivi->height() / 2));
+        QVERIFY(vue->suivre);
+        QVERIFY(std::fabs(vue->aziVisee - 10.0 * DEG) < tolRad && std::fabs(vue->sitVisee - 40.0 * DEG) < tolRad);
+        sim->calculeScene(T0 + 3600.0);
+        Vec3 q;
+        m3_tmulv(&q, &obsFrame, &u);
+        const double az = std::atan2(q.y, q.x), alt = std::asin(q.z);
+        QVERIFY(std::fabs(az - 10.0 * DEG) > 5.0 * DEG);  // it has moved
+        QVERIFY2(std::fabs(vue->aziVisee - az) < tolRad && std::fabs(vue->sitVisee - alt) < tolRad,
+                 qPrintable(QString("%1 %2 / %3 %4").arg(vue->aziVisee / DEG).arg(vue->sitVisee / DEG)
+                                .arg(az / DEG).arg(alt / DEG)));
+        const EchelleVue e = echelleVisee(800, 600, vue->visee());
+        QTest::mousePress(vue, Qt::LeftButton, Qt::NoModifier, QPoint(e.cx, e.cy));
+        QTest::mouseMove(vue, QPoint(e.cx + 50, e.cy));
+        QTest::mouseRelease(vue, Qt::LeftButton, Qt::NoModifier, QPoint(e.cx + 50, e.cy));
+        QVERIFY(!vue->suivre && !suivi->isChecked());
+
+        // the Moon at that instant, full: phase angle 3 deg 53', lit fraction 0.998847
+        // (swetest -b24.12.2026 -ut2:30 -p1 -emos -f+-*)
+        vue->choisit(ObjetCiel{GenreObjet::Lune, 0, nullptr});
+        QVERIFY2(fiche().contains(QStringLiteral("Phase : Pleine Lune, éclairée à 99.9 %")), qPrintable(fiche()));
+        vue->choisit(ObjetCiel{});
+        sim->drawLune = false;
+    }
+
     // Search by name or number, accents and case ignored.
     void recherche()
     {
