@@ -258,6 +258,12 @@ void StarsWidget::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void StarsWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    majPanneau();  // the panel keeps to the top right-hand corner
+}
+
 // ---------------------------------------------------------------- selection
 
 ObjetCiel StarsWidget::objetPres(int X, int Y) const
