@@ -23,6 +23,7 @@ const char *const TEXTE_AIDE =
 
 constexpr int COTE_PREFERE_PX = 720;
 constexpr double LOINTAIN_M = 1000.0 * UA_M;  // far plane of every viewpoint
+constexpr double FRACTION_CHAMP_TRANSLATION = 0.1;  // X, Y, Z: part of the framed half-height per press
 // Earth views (0, 2, 3, 4): 1 degree from three mean Moon distances.
 constexpr double CHAMP_TERRE_DEG = 1.0;
 constexpr double DIST_TERRE_M = 3.0 * DIST_LUNE_MOY_M;
@@ -300,6 +301,11 @@ void TerreGLWidget::majCamera()
     }
     planLointain = LOINTAIN_M;
     pdvCamera = v;
+}
+
+double TerreGLWidget::pasTranslation() const
+{
+    return FRACTION_CHAMP_TRANSLATION * demiHauteurOrtho();
 }
 
 void TerreGLWidget::majProjection()

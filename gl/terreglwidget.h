@@ -46,6 +46,10 @@ public:
     // which show the celestial frame (2).
     int pdvEffectif() const;
 
+    // X, Y and Z move the scene by a tenth of the half-height framed at the camera's
+    // distance, so that one press keeps in view what was at the centre.
+    double pasTranslation() const override;
+
     // Current satellite when it can be used for viewpoint 1, else null.
     const SatGeo *satelliteCourant() const;
 

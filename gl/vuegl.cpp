@@ -9,10 +9,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +26,21 @@ constexpr double FRACTION_TRANSLATION = 0.01;  // X, Y, Z keys: part of distBase
 constexpr double DEMI_TOUR_DEG = 180.0;
 constexpr double TOUR_DEG = 360.0;
 constexpr double DEG_RAD = 3.141592653589793 / 180.0;
+constexpr double GAIN_MOLETTE = 0.8;        // gainDist (or gainAngle) per wheel notch forward
+constexpr double GAIN_MOLETTE_MIN = 0.01;   // the wheel keeps the gains within these
+constexpr double GAIN_MOLETTE_MAX = 100.0;
+constexpr double CRAN_MOLETTE = 120.0;      // angle delta of one notch
+constexpr double DEG_PAR_HAUTEUR = 180.0;   // a drag across the window's height turns this much
+
+// a in [-180, 180] degrees
+double angleReduit(double a)
+{
+    while (a > DEMI_TOUR_DEG)
+        a -= TOUR_DEG;
+    while (a < -DEMI_TOUR_DEG)
+        a += TOUR_DEG;
+    return a;
+}
 
 } // namespace
 
@@ -96,7 +114,7 @@ bool VueGL::appliqueTouche(int touche, Qt::KeyboardModifiers modificateurs)
     case Qt::Key_X:
     case Qt::Key_Y:
     case Qt::Key_Z: {
-        const double pas = FRACTION_TRANSLATION * distBase;
+        const double pas = pasTranslation();
         translation[touche - Qt::Key_X] += shift ? -pas : pas;
         break;
     }
@@ -141,6 +159,57 @@ void VueGL::keyPressEvent(QKeyEvent *event)
     }
     majProjection();
     update();
+}
+
+double VueGL::pasTranslation() const
+{
+    return FRACTION_TRANSLATION * distBase;
+}
+
+void VueGL::wheelEvent(QWheelEvent *event)
+{
+    const double crans = event->angleDelta().y() / CRAN_MOLETTE;
+    if (crans == 0.0) {
+        event->ignore();
+        return;
+    }
+    double &gain = (event->modifiers() & Qt::ControlModifier) ? gainAngle : gainDist;
+    gain = std::clamp(gain * std::pow(GAIN_MOLETTE, crans), GAIN_MOLETTE_MIN, GAIN_MOLETTE_MAX);
+    majProjection();
+    update();
+    event->accept();
+}
+
+void VueGL::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QOpenGLWidget::mousePressEvent(event);
+        return;
+    }
+    presse = true;
+    dernierPoint = event->pos();
+}
+
+void VueGL::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!presse || hauteur <= 0) {
+        QOpenGLWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint d = event->pos() - dernierPoint;
+    dernierPoint = event->pos();
+    const double degParPixel = DEG_PAR_HAUTEUR / hauteur;
+    aziScene = angleReduit(aziScene + degParPixel * d.x());
+    sitScene = angleReduit(sitScene + degParPixel * d.y());
+    majProjection();
+    update();
+}
+
+void VueGL::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        presse = false;
+    QOpenGLWidget::mouseReleaseEvent(event);
 }
 
 double VueGL::demiHauteurOrtho() const

@@ -17,6 +17,7 @@
 // The projection and the camera are applied again at the start of every paint, from the
 // fields alone: changing a field and calling majProjection() is all a caller has to do.
 #include <QOpenGLWidget>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -43,6 +44,10 @@ public:
     // Applies one camera key as the key table says; false (nothing changed) for any other key.
     // Letters count whatever the modifiers; "Shift" is the Shift modifier alone.
     bool appliqueTouche(int touche, Qt::KeyboardModifiers modificateurs);
+
+    // What one press of X, Y or Z moves the scene by: distBase / 100 unless a view says
+    // otherwise.
+    virtual double pasTranslation() const;
 
     // Half-height of the orthographic box: what the perspective frames at the camera's
     // distance, tan(gainAngle x champBase / 2) x gainDist x distBase.
@@ -104,7 +109,17 @@ protected:
     void paintGL() override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The wheel brings the camera nearer (forward) or takes it farther, by GAIN_MOLETTE a
+    // notch (with Ctrl, the field instead), gainDist and gainAngle kept within
+    // GAIN_MOLETTE_MIN to GAIN_MOLETTE_MAX; a drag with the left button turns the camera,
+    // 180 degrees for the window's height.
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QSize taillePreferee;
+    bool presse = false;  // left button down
+    QPoint dernierPoint;  // of the drag under way
 };

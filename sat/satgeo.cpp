@@ -259,6 +259,7 @@ int SatGeo::set(const char *nomSat, double n, double e, double i, double omega0,
     if (nomSat)
         std::snprintf(nom, sizeof nom, "%s", nomSat);
     sgp4.reset();  // only setTLE gives an SGP4 propagator, after this step
+    numCatalogue = 0;  // and a catalogue number
 
     mouvMoy = n;
     exc = e;
@@ -315,6 +316,7 @@ int SatGeo::setTLE(const TwoLE &tle)
     if (set(tle.nom, n, tle.excentricite, deg2rad(tle.inclinaison), deg2rad(tle.argPerigee),
             deg2rad(tle.ascDroiteNA), deg2rad(tle.anomalieMoy), epoque)) {
         adopteSGP4(*this, propagateur, epoque);
+        numCatalogue = tle.numCatalogue;
         return 1;
     }
     nPoint = ancienP;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -63,6 +64,8 @@ public:
     double nPoint = 0;           // half the first derivative of the mean motion, rad/s^2
     double nPoint2 = 0;          // a sixth of the second derivative of the mean motion, rad/s^3
     char nom[80] = {};           // satellite name
+    std::int64_t numCatalogue = 0;  // catalogue number of the element set it was built from (0: none);
+                                    // 64 bits, so that the record keeps no padding
     double t0 = 0;               // epoch of the elements, s from J2000.0
     double M0 = 0;               // mean anomaly at epoch, rad
     int noeudNuit = 0;           // 1 when the ascending node is on the night side at epoch

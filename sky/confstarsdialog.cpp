@@ -8,7 +8,9 @@
 #include "sky/projection.h"
 #include "sky/starswidget.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QDoubleSpinBox>
 #include <QCheckBox>
 #include <QLabel>
@@ -89,6 +91,17 @@ ConfStarsDialog::ConfStarsDialog(StarsWidget *view, QWidget *parent)
     helpLabel = new QLabel(QString::fromUtf8(TEXTE_AIDE));
     helpLabel->setWindowTitle(QStringLiteral("Aide configuration"));
 
+    // The satellites' names, beside their switch.
+    auto *nomsSat = new QCheckBox(QStringLiteral("Noms satellites"), this);
+    nomsSat->setObjectName(QStringLiteral("checkBox_satName"));
+    ui->gridLayout_3->addWidget(nomsSat, 4, 0);
+    connect(nomsSat, &QCheckBox::toggled, this, [this](bool checked) {
+        if (loading)
+            return;
+        starsView->drawSatName = checked;
+        starsView->update();
+    });
+
     // 5. Controls from the view.
     syncFromView();
 
@@ -126,6 +139,8 @@ ConfStarsDialog::ConfStarsDialog(StarsWidget *view, QWidget *parent)
     loading = false;
 
     // a switch changed by the Earth view's dialog is shown here too
+    if (view)
+        connect(view, &StarsWidget::viseeModifiee, this, &ConfStarsDialog::montreVisee);
     if (view && view->sim)
         connect(view->sim, &Simulation::interrupteursModifies, this, [this](int source) {
             if (source == 1)
@@ -185,6 +200,20 @@ void ConfStarsDialog::syncFromView()
     ui->checkBox_Lune->setChecked(v->sim && v->sim->drawLune);
     ui->checkBox_Planetes->setChecked(v->drawPlanetes);
     ui->checkBox_stellites->setChecked(v->sim && v->sim->drawSatellites);
+    findChild<QCheckBox *>(QStringLiteral("checkBox_satName"))->setChecked(v->drawSatName);
+}
+
+void ConfStarsDialog::montreVisee()
+{
+    const StarsWidget *v = starsView;
+    auto montre = [](QDoubleSpinBox *spin, QSlider *slider, double valeur) {
+        const QSignalBlocker a(spin), b(slider);
+        spin->setValue(valeur);
+        slider->setValue(positionCurseur(1.0, spin->value()));
+    };
+    montre(ui->doubleSpinBox_azi, ui->horizontalSlider_azi, v->aziVisee * RAD_EN_DEG);
+    montre(ui->doubleSpinBox_sit, ui->horizontalSlider_sit, v->sitVisee * RAD_EN_DEG);
+    montre(ui->doubleSpinBox_alf, ui->horizontalSlider_alf, v->alfamax * RAD_EN_DEG);
 }
 
 // ---------------------------------------------------------------- name-bound handlers
@@ -215,6 +244,7 @@ void ConfStarsDialog::on_doubleSpinBox_alf_valueChanged(double value)
     if (loading)
         return;
     starsView->alfamax = value * DEG_EN_RAD;
+    starsView->decalageY = 0;  // the scale rule's layout
     starsView->updateViewGeometry();
     starsView->update();
 }
@@ -224,6 +254,7 @@ void ConfStarsDialog::on_doubleSpinBox_sit_valueChanged(double value)
     if (loading)
         return;
     starsView->sitVisee = value * DEG_EN_RAD;
+    starsView->decalageY = 0;  // the scale rule's layout
     starsView->updateViewGeometry();
     starsView->update();
 }
@@ -233,6 +264,7 @@ void ConfStarsDialog::on_doubleSpinBox_azi_valueChanged(double value)
     if (loading)
         return;
     starsView->aziVisee = value * DEG_EN_RAD;
+    starsView->decalageY = 0;  // the scale rule's layout
     starsView->updateViewGeometry();
     starsView->update();
 }

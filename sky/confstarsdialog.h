@@ -32,6 +32,9 @@ public:
 
     // Sets every control from the view's settings and the main window's switches.
     void syncFromView();
+    // Shows the view's direction and field as the mouse or the keys left them, writing
+    // nothing back (the controls' precision would round the view).
+    void montreVisee();
 
     Ui::ConfStarsDialog *ui;
     bool loading = false;

@@ -117,6 +117,8 @@ StarsWidget::StarsWidget(int prefW, int prefH, Etoile *stars_, Constellation *co
     auto *actionAide = new QAction(tr("&Help"), this);
     connect(actionAide, &QAction::triggered, this, &StarsWidget::afficheHelpSlot);
     addAction(actionAide);
+
+    initSouris();
 }
 
 StarsWidget::~StarsWidget()
@@ -144,6 +146,7 @@ void StarsWidget::resetViewSettings()
     sitVisee = SITVISEE_DEFAUT;
     magmin = MAGMIN_DEFAUT;
     kmulSL = 1.0;
+    decalageY = 0;
 }
 
 void StarsWidget::updateViewGeometry()
@@ -246,7 +249,7 @@ void StarsWidget::grabImageSlot()
 Projecteur StarsWidget::projecteur(int W, int H) const
 {
     return Projecteur{viewFrame, halfField, flagChamp,
-                      calculeEchelleVue(W, H, sitVisee, alfamax),
+                      echelleVisee(W, H, visee()),
                       LieuObservateur{obsFrame, earthRot, obsLocal, obsPos}};
 }
 
@@ -391,17 +394,8 @@ void StarsWidget::paintSky(QPainter &p)
             paintEtoiles(p, proj, mainPen);
             paintConstellations(p, proj, penVert, penEncre, clarte == 0 ? penBleu : penCyan);
             p.setPen(mainPen);
-            if (sim && sim->drawSatellites) {
-                for (const SatGeo *sat : sim->satellites) {
-                    const PointVue q = proj.projectDirection(sat->position, Projecteur::Proche);
-                    if (!q.visible)
-                        continue;
-                    p.drawPoint(q.X, q.Y);
-                    p.setPen(penNomObjet);
-                    p.drawText(q.X, q.Y - DECALAGE_TEXTE_PX, nomEnTexte(sat->nom));
-                    p.setPen(mainPen);
-                }
-            }
+            if (sim && sim->drawSatellites)
+                paintSatellites(p, proj, mainPen, penNomObjet);
         }
 
         // 8. Planets, at any hour.
@@ -448,6 +442,7 @@ void StarsWidget::paintSky(QPainter &p)
         p.setPen(QPen(Qt::yellow));
         p.drawText(cadre, Qt::AlignCenter, texte);
     }
+    apresPeinture(p, proj);
 }
 
 void StarsWidget::prepareOrdreEtoiles()

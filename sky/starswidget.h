@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "astro/vecmat.h"
+#include "sky/objetsciel.h"
 #include "sky/projection.h"
+#include "sky/visee.h"
 
 class QLabel;
 class QPainter;
@@ -97,16 +99,82 @@ public:
     bool lensExists = false;
     bool horizonDroit = false;
 
+    // --- the mouse and the keys (sky/starswidget_souris.cpp) ---
+    // The view centre lowered by this many pixels from the scale rule's place: the mouse and
+    // the keys keep the centre on its row (sky/visee.h); the dialog, a scenario and a search
+    // put it back to 0.
+    int decalageY = 0;
+    bool drawSatName = true;   // satellites' names (the current and the selected one only
+                               // when more than SATELLITES_NOMMES_MAX are in view)
+    ObjetCiel selection;       // the object clicked or found; Aucun: none
+    bool suivre = false;       // the view stays centred on the selection as the clock runs
+    QWidget *panneau = nullptr;             // information panel of the selection
+    QDialog *dialogueRecherche = nullptr;   // "Rechercher" (Ctrl+F), built on first use
+    // Rows of the rising, culmination and setting of the selection on the day of the
+    // displayed instant (UT seconds), shown under the panel's rows when set.
+    std::function<QList<LigneFiche>(const ObjetCiel &, double)> evenementsDuJour;
+
+    // The viewing direction, field and centre offset, and their change (repaint, signal).
+    Visee visee() const;
+    void appliqueVisee(const Visee &v);
+    // The drawn object nearest to the window point (X, Y), within RAYON_CLIC_PX of its disc.
+    ObjetCiel objetPres(int X, int Y) const;
+    // Selects o (Aucun: no selection), shows or hides the panel.
+    void choisit(const ObjetCiel &o);
+    // Finds the object named `nom`, selects it and turns the view to it; false when none has
+    // that name. *message: what the user is told (not found, below the horizon), or empty.
+    bool centreSurNom(const QString &nom, QString *message);
+    // The what and the where of the objects the last paint drew (window pixels).
+    struct PointDessine {
+        float X, Y;
+        float rayon;  // of the disc drawn, pixels
+        ObjetCiel objet;
+    };
+    const std::vector<PointDessine> &dessines() const { return pointsDessines; }
+    // The panel's text for the selection at the current instant: the name, then one line a row.
+    QString texteFiche() const;
+
+signals:
+    // aziVisee, sitVisee, alfamax or decalageY changed by the mouse, the keys or a search.
+    void viseeModifiee();
+
 public slots:
     void confDialogSlot();
     void afficheHelpSlot();
     void grabImageSlot();
+    // Shows the "Rechercher" dialog.
+    void rechercheSlot();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Mouse, keys, panel and search set up (constructor).
+    void initSouris();
+    // Satellites: sunlit ones bright, those in the Earth's shadow dim, names as drawSatName
+    // says; notes their points.
+    void paintSatellites(QPainter &p, const Projecteur &proj, const QPen &mainPen, const QPen &penNom);
+    // End of a paint: the points of what was drawn, the selection's mark.
+    void apresPeinture(QPainter &p, const Projecteur &proj);
+    // The view turned to the selection when it is followed; the panel's text.
+    void suitSelection();
+    void majPanneau();
+    SourcesCiel sources() const;
+
+    std::vector<PointDessine> pointsDessines;
+    std::vector<PointDessine> pointsSatellites;  // of the last satellite pass
+    bool presse = false;       // left button down on the view
+    bool glisse = false;       // and moved past the drag distance
+    QPoint pointPresse;
+    Visee viseePresse{};
+
     // The projection of a W x H picture: this view's geometry and the observer's place
     // left by the scene update.
     Projecteur projecteur(int W, int H) const;

@@ -515,6 +515,10 @@ void TestSatGeo::jeuDElementsPublie()
     // Sun on 2008 Sep 20: right ascension 11h52m (178 deg, Astronomical Almanac 2008); the
     // node at 247.5 deg is 69 deg from it: day side.
     QCOMPARE(s.noeudNuit, 0);
+    // the catalogue number (line 1, columns 3-7) goes with it; another construction drops it
+    QCOMPARE(s.numCatalogue, std::int64_t(25544));
+    QCOMPARE(s.set(nullptr, s.mouvMoy, s.exc, s.incl, s.omega, s.noeud, s.M0, s.t0), 1);
+    QCOMPARE(s.numCatalogue, std::int64_t(0));
 }
 
 void TestSatGeo::fichierOrbite_data()

@@ -18,7 +18,9 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QDialog>
 #include <QScreen>
 #include <QSignalSpy>
 
@@ -249,6 +251,71 @@ private slots:
         clique("checkBox_consName");
     }
 
+    // A click on Sirius's place (the planisphere's, computed here) names it in the panel.
+    void clicNommeEtoile()
+    {
+        const QPointF p = pixel(horizontales(etoilesOrion[2]));
+        QCOMPARE(etoilesOrion[2].hr, 2491);
+        QTest::mouseClick(vue, Qt::LeftButton, Qt::NoModifier, QPoint(int(std::lround(p.x())), int(std::lround(p.y()))));
+        auto *fiche = vue->findChild<QLabel *>("ficheSelection");
+        QVERIFY(fiche && vue->panneau->isVisible());
+        QVERIFY2(fiche->text().contains("Sirius") && fiche->text().contains("HR 2491"), qPrintable(fiche->text()));
+        vue->choisit(ObjetCiel{});
+    }
+
+    // Ctrl+F, a name typed with an accent the catalogue does not have, Enter: the view turns
+    // so that Betelgeuse stands at the centre within a pixel. A star that never rises at
+    // Paris is reported below the horizon.
+    void rechercheCentre()
+    {
+        action(vue, "&Configuration")->trigger();
+        clique("checkBox_nomStar");  // the disc alone: no names, no figures across it
+        clique("checkBox_drawConstel");
+        dlg->hide();
+        QTest::keyClick(vue, Qt::Key_F, Qt::ControlModifier);
+        QDialog *d = vue->dialogueRecherche;
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->windowTitle(), QStringLiteral("Rechercher"));
+        auto *texte = d->findChild<QLineEdit *>("texteRecherche");
+        QTest::keyClicks(texte, QStringLiteral("BÉTELGEUSE"));
+        QTest::keyClick(texte, Qt::Key_Return);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(vue->selection.indice, 2061);
+        // the view's direction against the star's, at the scale rule's s for the new elevation
+        const Horizontal hz = horizontales(etoilesOrion[0]);
+        const double eps = vue->sitVisee, beta = vue->alfamax / 2.0;
+        const double s = std::min(720.0 / vue->alfamax, 500.0 / (eps + beta));
+        const Vec3 vers{std::cos(eps) * std::cos(vue->aziVisee), std::cos(eps) * std::sin(vue->aziVisee), std::sin(eps)};
+        const Vec3 etoile{std::cos(hz.altDeg * DEG) * std::cos(hz.azDeg * DEG),
+                          std::cos(hz.altDeg * DEG) * std::sin(hz.azDeg * DEG), std::sin(hz.altDeg * DEG)};
+        const double ecartPx = std::acos(std::min(1.0, v3_dot(&vers, &etoile))) * s;
+        QVERIFY2(ecartPx <= 1.0, qPrintable(QString::number(ecartPx)));
+        // and on the picture: the disc's centre at the crossing of the centre lines
+        const QPointF centre(360, int(500.0 - eps * s));
+        const QImage im = vue->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QPointF trouve;
+        QVERIFY(centreDisque(im, centre, &trouve));
+        QVERIFY2(std::hypot(trouve.x() - centre.x(), trouve.y() - centre.y()) <= 1.0,
+                 qPrintable(QString("(%1, %2)").arg(trouve.x()).arg(trouve.y())));
+
+        QTest::keyClick(vue, Qt::Key_F, Qt::ControlModifier);
+        texte->selectAll();
+        QTest::keyClicks(texte, QStringLiteral("rigil kentaurus"));
+        QTest::keyClick(texte, Qt::Key_Return);
+        QVERIFY(d->isVisible());
+        const QString message = d->findChild<QLabel *>("messageRecherche")->text();
+        QVERIFY2(message.startsWith(QStringLiteral("« Rigil Kentaurus » est sous l'horizon (hauteur -")),
+                 qPrintable(message));
+        d->hide();
+        vue->choisit(ObjetCiel{});
+        action(vue, "&Configuration")->trigger();
+        clique("checkBox_nomStar");
+        clique("checkBox_drawConstel");
+        tape("doubleSpinBox_azi", "0");
+        tape("doubleSpinBox_sit", "30");
+        dlg->hide();
+    }
+
     // Whatever the satellite list holds is drawn when the satellites are on: a point and
     // its name, seen from the observer's place.
     void satellites()
@@ -276,7 +343,7 @@ private slots:
         int points = 0, texte = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                points += blanc(im.pixel(int(q.x()) + dx, int(q.y()) + dy)) ? 1 : 0;
+                points += qGray(im.pixel(int(q.x()) + dx, int(q.y()) + dy)) > 60 ? 1 : 0;  // lit or in the shadow
         for (int y = int(q.y()) - 20; y < int(q.y()) - 3; ++y)
             for (int x = int(q.x()); x < int(q.x()) + 60; ++x)
                 texte += qGray(im.pixel(x, y)) > 128 ? 1 : 0;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <GL/glu.h>
 
@@ -62,6 +63,8 @@ private slots:
     void repeinteApresChaqueScene();
     void boiteOrthographiqueParLesTouches();
     void touchesDeLaVue();
+    void decalageGardeLaTerre();
+    void moletteEtGlisse();
     void pdvDeSecours_data();
     void pdvDeSecours();
     void dialogueFormulaire();
@@ -260,11 +263,72 @@ void TestTerre::touchesDeLaVue()
     QTest::keyClick(vue, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(vue->gainDist, 1.0 / 0.975);  // away, as e
     QTest::keyClick(vue, Qt::Key_X);
-    QCOMPARE(vue->translation[0], 3.0 * 385000560.0 / 100.0);
+    // a tenth of the half-height framed at the camera's distance: 1 deg field, 3 Moon distances
+    const double pas = 0.1 * std::tan(0.5 * DEG_EN_RAD) * vue->gainDist * 3.0 * 385000560.0;
+    QVERIFY(std::abs(vue->translation[0] - pas) < 1e-6 * pas);
     QTest::keyClick(vue, Qt::Key_Escape);
     QCOMPARE(vue->gainDist, 1.0);
     QCOMPARE(vue->aziScene, 0.0);
     QCOMPARE(vue->translation[0], 0.0);
+}
+
+// Horizontal extent of the Earth on the middle row: first and last pixel that is not the
+// background; false when the row is all background.
+static bool etendueTerre(const QImage &im, int *gauche, int *droite)
+{
+    const int y = im.height() / 2;
+    *gauche = -1;
+    *droite = -1;
+    for (int x = 0; x < im.width(); ++x)
+        if (im.pixel(x, y) != qRgb(13, 13, 13)) {
+            if (*gauche < 0)
+                *gauche = x;
+            *droite = x;
+        }
+    return *gauche >= 0;
+}
+
+// In the celestial-frame view Y moves the scene across the screen: one press moves the Earth
+// by a tenth of the half-height (36 px of a 720 px window) and keeps it wholly in view.
+void TestTerre::decalageGardeLaTerre()
+{
+    int g0 = 0, d0 = 0, g1 = 0, d1 = 0;
+    QVERIFY(etendueTerre(vue->imageVue(), &g0, &d0));
+    QVERIFY2(g0 > 0 && d0 < COTE_PX - 1, qPrintable(QString("%1 %2").arg(g0).arg(d0)));
+    QTest::keyClick(vue, Qt::Key_Y);
+    QVERIFY(etendueTerre(vue->imageVue(), &g1, &d1));
+    QVERIFY2(std::abs(std::abs(g1 - g0) - 36) <= 1 && std::abs(std::abs(d1 - d0) - 36) <= 1,
+             qPrintable(QString("%1 %2 -> %3 %4").arg(g0).arg(d0).arg(g1).arg(d1)));
+    QVERIFY(g1 > 0 && d1 < COTE_PX - 1);
+    QTest::keyClick(vue, Qt::Key_Escape);
+}
+
+// The wheel: a notch forward brings the camera to 0.8 of its distance, back to 1.25; with
+// Ctrl it acts on the field. A drag of 72 px to the right and 36 px up turns the camera by
+// 18 deg in azimuth and -9 deg in elevation (180 deg for the window's height of 720 px).
+void TestTerre::moletteEtGlisse()
+{
+    auto molette = [this](int delta, Qt::KeyboardModifiers m) {
+        const QPoint c(COTE_PX / 2, COTE_PX / 2);
+        QWheelEvent e(QPointF(c), QPointF(vue->mapToGlobal(c)), QPoint(), QPoint(0, delta), Qt::NoButton, m,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vue, &e);
+    };
+    molette(120, Qt::NoModifier);
+    QVERIFY(std::abs(vue->gainDist - 0.8) < 1e-12);
+    molette(-240, Qt::NoModifier);
+    QVERIFY(std::abs(vue->gainDist - 1.25) < 1e-12);
+    molette(120, Qt::ControlModifier);
+    QVERIFY(std::abs(vue->gainAngle - 0.8) < 1e-12);
+    const QPoint depart(COTE_PX / 2, COTE_PX / 2);
+    QTest::mousePress(vue, Qt::LeftButton, Qt::NoModifier, depart);
+    const QPoint fin = depart + QPoint(72, -36);
+    QMouseEvent deplace(QEvent::MouseMove, fin, vue->mapToGlobal(fin), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vue, &deplace);
+    QTest::mouseRelease(vue, Qt::LeftButton, Qt::NoModifier, fin);
+    QVERIFY(std::abs(vue->aziScene - 18.0) < 1e-9);
+    QVERIFY(std::abs(vue->sitScene + 9.0) < 1e-9);
+    QTest::keyClick(vue, Qt::Key_Escape);
 }
 
 void TestTerre::pdvDeSecours_data()
