@@ -292,6 +292,7 @@ void TestPassages::forceBrute_data()
 
     const double sous = std::nan("");
     QTest::newRow("ISS 45N") << 0 << 45.0 << 10.0 << 0.0 << 36.0 << 10.0 << true << 4 << false;
+    QTest::newRow("ISS 30N, 70°") << 0 << 30.0 << 100.0 << 0.0 << 72.0 << 70.0 << true << 2 << false;
     QTest::newRow("ISS équateur, 0°") << 0 << 0.0 << -60.0 << 3.0 << 24.0 << 0.0 << true << 4 << false;
     QTest::newRow("ISS 50S") << 0 << -50.0 << 140.0 << -5.0 << 24.0 << 10.0 << true << 3 << false;
     QTest::newRow("ISS Kepler 45N") << 0 << 45.0 << 10.0 << 0.0 << 24.0 << 10.0 << false << 3 << false;
