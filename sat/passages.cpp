@@ -95,7 +95,7 @@ Vec3 TableSoleil::position(double t) const
 
 // ---------------------------------------------------------------- satellites
 
-void OrbitePassages::bornes(double demiAxe, double exc)
+void OrbitePassages::bornes(double demiAxe, double exc, double cosI)
 {
     periode = DEUX_PI * std::sqrt(demiAxe * demiAxe * demiAxe / MU_TERRE);
     const double rp = demiAxe * (1.0 - exc), ra = demiAxe * (1.0 + exc);
@@ -104,7 +104,15 @@ void OrbitePassages::bornes(double demiAxe, double exc)
     const double vPerigee = std::sqrt(MU_TERRE * std::max(0.0, 2.0 / rp - 1.0 / demiAxe));
     const double vEvasion = std::sqrt(2.0 * MU_TERRE / (0.99 * TERRE_RAYON_EQ_M));
     const double v = std::isfinite(vPerigee) ? std::min(MARGE_VITESSE * vPerigee, vEvasion) : vEvasion;
-    vitesseMax = v + OMEGA_TERRE_RAD_S * MARGE_VITESSE * ra;
+    // speed over the ground: |v - w x r|^2 = v^2 - 2 w h cos i + (w r_xy)^2, h the angular
+    // momentum (the ground follows a prograde satellite), each term at its worst
+    const double wr = OMEGA_TERRE_RAD_S * MARGE_VITESSE * ra;
+    const double h = std::sqrt(MU_TERRE * demiAxe * (1.0 - exc * exc));
+    const double hz = h * cosI * (cosI > 0.0 ? 1.0 / MARGE_VITESSE : MARGE_VITESSE);
+    const double v2 = v * v - 2.0 * OMEGA_TERRE_RAD_S * hz + wr * wr;
+    vitesseMax = std::isfinite(v2) && v2 > 0.0 ? std::min(std::sqrt(v2), v + wr) : v + wr;
+    // never below a tenth of the triangle's bound (a geostationary satellite barely moves)
+    vitesseMax = std::max(vitesseMax, 0.1 * (v + wr));
 }
 
 bool OrbitePassages::prepare(const TwoLE &jeu, int modele, QString *erreur)
@@ -141,7 +149,7 @@ bool OrbitePassages::prepare(const TwoLE &jeu, int modele, QString *erreur)
         }
         sgp4Utilise = false;
     }
-    bornes(std::cbrt(MU_TERRE / (n * n)), jeu.excentricite);
+    bornes(std::cbrt(MU_TERRE / (n * n)), jeu.excentricite, std::cos(deg2rad(jeu.inclinaison)));
     return true;
 }
 
@@ -164,7 +172,7 @@ bool OrbitePassages::prepare(const SatGeo &satellite, int modele, QString *erreu
         kepler.sgp4.reset();
         sgp4Utilise = false;
     }
-    bornes(satellite.demiAxe, satellite.exc);
+    bornes(satellite.demiAxe, satellite.exc, satellite.cosI);
     return true;
 }
 
@@ -250,7 +258,8 @@ public:
         }
         if (std::isnan(v))
             return 60.0;
-        return rho / orbite.vitesseMax * (1.0 - std::exp(-(std::fabs(v) + MARGE_RECHERCHE_RAD)));
+        const double marge = v > 0.0 ? MARGE_DANS_PASSAGE_RAD : MARGE_RECHERCHE_RAD;
+        return rho / orbite.vitesseMax * (1.0 - std::exp(-(std::fabs(v) + marge)));
     }
 
     // Sunlight margin (m, negative in the Earth's shadow) and the Sun's elevation.
@@ -370,46 +379,56 @@ std::vector<Passage> passagesSatellite(OrbitePassages &orbite, const ParametresP
     if (!(param.fin > param.debut) || !(orbite.periode > 0.0))
         return res;
     Suivi suivi(orbite, param, soleil);
-    const double fin = param.fin - param.debut;   // the window is [0, fin] in suivi's time
-    double va = -orbite.periode, vb = fin + orbite.periode;
-
-    // The span where the theory gives a state: it fails from the decay on (and may fail
-    // before the epoch, going back).
+    const double fin = param.fin - param.debut;  // the window is [0, fin] in suivi's time
+    const double epoque = orbite.epoque - param.debut;
     auto valide = [&suivi](double tau) { return suivi.valide(tau); };
-    if (!valide(va)) {
-        const double epoque = orbite.epoque - param.debut;
-        if (!(epoque > va && epoque < vb && valide(epoque)))
-            return res;
-        va = epoque - frontiere([&](double tau) { return valide(epoque - tau); }, 0.0, epoque - va);
-    }
-    // Decay: the first instant after the epoch where the theory fails, met by the search (a
-    // failed propagation refuses every later instant, so the samples beyond are all void).
-    // Further on, a theory past its decay may give states again: they are never asked.
-    const double epoqueTau = orbite.epoque - param.debut;
-    suivi.premierEchec = std::numeric_limits<double>::infinity();
-    suivi.depuis = epoqueTau;
+    // the first instant of [a, b] where the theory gives a state, b giving one (it may fail
+    // before the epoch, going back)
+    auto premierValide = [&](double a, double b) {
+        return valide(a) ? a : b - frontiere([&](double x) { return valide(b - x); }, 0.0, b - a);
+    };
 
     const racines::Fonction ecart = [&suivi](double tau) { return suivi.ecart(tau); };
     const racines::PasSuivant pas = [&suivi](double tau, double v) { return suivi.pas(tau, v); };
-    const double ecartDebut = ecart(va);
-    std::vector<racines::Croisement> croisements =
-        racines::croisements(ecart, va, vb, pas, TOLERANCE_CROISEMENT_S);
+    // Crossings on [a, b], cut at the decay: the first instant after the epoch where the
+    // theory fails, met by the search (a failed propagation refuses every later instant, so
+    // the samples beyond are all void; further on, a theory past its decay may give states
+    // again: they are never asked). *finValide: b, or the last instant before the decay.
     bool rentree = false;
-    if (std::isfinite(suivi.premierEchec)) {
-        const double depuis = std::max(va, std::min(epoqueTau, suivi.premierEchec));
-        const double a = suivi.dernierValide < suivi.premierEchec ? std::max(suivi.dernierValide, va) : depuis;
-        vb = valide(a) ? frontiere(valide, a, suivi.premierEchec) : a;
-        rentree = true;
-        // the step that met the failure may have passed over a rise: searched again up to it
-        croisements = racines::croisements(ecart, va, vb, pas, TOLERANCE_CROISEMENT_S);
+    auto cherche = [&](double a, double b, double *finValide) {
+        suivi.premierEchec = std::numeric_limits<double>::infinity();
+        suivi.dernierValide = -std::numeric_limits<double>::infinity();
+        suivi.depuis = epoque;
+        std::vector<racines::Croisement> c = racines::croisements(ecart, a, b, pas, TOLERANCE_CROISEMENT_S);
+        *finValide = b;
+        if (std::isfinite(suivi.premierEchec)) {
+            const double depuis = std::max(a, std::min(epoque, suivi.premierEchec));
+            const double d = suivi.dernierValide < suivi.premierEchec ? std::max(suivi.dernierValide, a) : depuis;
+            *finValide = valide(d) ? frontiere(valide, d, suivi.premierEchec) : d;
+            rentree = true;
+            // the step that met the failure may have passed over a rise: searched again up to it
+            c = racines::croisements(ecart, a, *finValide, pas, TOLERANCE_CROISEMENT_S);
+        }
+        return c;
+    };
+
+    // The window first; a satellite above at one of its ends is then followed beyond it, up to
+    // one period, for its true rise or set.
+    double va = 0.0;
+    if (!valide(va)) {
+        if (!(epoque > 0.0 && epoque < fin && valide(epoque)))
+            return res;  // gone before the window
+        va = premierValide(0.0, epoque);
     }
+    double vb = fin;
+    const std::vector<racines::Croisement> croisements = cherche(va, fin, &vb);
 
     struct Arc {
         double a, b;
         bool lever, coucher;
     };
     std::vector<Arc> arcs;
-    bool dessus = ecartDebut > 0.0;
+    bool dessus = ecart(va) > 0.0;
     Arc courant{va, va, false, false};
     for (const racines::Croisement &c : croisements) {
         if (c.montant) {
@@ -426,6 +445,37 @@ std::vector<Passage> passagesSatellite(OrbitePassages &orbite, const ParametresP
         courant.b = vb;
         arcs.push_back(courant);
     }
+    const bool fenetreEntiere = arcs.size() == 1 && arcs[0].a <= 0.0 && arcs[0].b >= fin;
+    if (!arcs.empty() && !fenetreEntiere) {
+        Arc &premier = arcs.front();
+        if (!premier.lever && premier.a == 0.0) {
+            // under way at the start: its rise, the last one of the period before
+            const double a = premierValide(-orbite.periode, 0.0);
+            double b = 0.0;
+            const std::vector<racines::Croisement> avant = cherche(a, 0.0, &b);
+            premier.a = a;
+            for (const racines::Croisement &c : avant)
+                if (c.montant) {
+                    premier.a = c.t;
+                    premier.lever = true;
+                }
+        }
+        Arc &dernier = arcs.back();
+        if (!dessus) {
+            // (the last arc has set)
+        } else if (!rentree && dernier.b == fin) {
+            // not over at the end: its set, the first one of the period after
+            rentree = false;
+            const std::vector<racines::Croisement> apres = cherche(fin, fin + orbite.periode, &vb);
+            dernier.b = vb;
+            for (const racines::Croisement &c : apres)
+                if (!c.montant) {
+                    dernier.b = c.t;
+                    dernier.coucher = true;
+                    break;
+                }
+        }
+    }
 
     for (const Arc &arc : arcs) {
         if (!(arc.a < fin && arc.b > 0.0))
@@ -433,7 +483,7 @@ std::vector<Passage> passagesSatellite(OrbitePassages &orbite, const ParametresP
         Passage p;
         p.satellite = orbite.indice;
         double a = arc.a, b = arc.b;
-        if (arc.a <= 0.0 && arc.b >= fin) {
+        if (fenetreEntiere) {
             // above during the whole window: its highest point there
             a = 0.0;
             b = fin;

@@ -34,9 +34,11 @@ inline constexpr double SOLEIL_HAUTEUR_VISIBILITE_RAD = -6.0 * DEG_EN_RAD;
 // WGS-84 ellipsoid of the observer.
 inline constexpr double WGS84_A_M = 6378137.0;
 inline constexpr double WGS84_APLATISSEMENT = 1.0 / 298.257223563;
-// Elevation margin (rad) of the coarse search: a pass whose greatest elevation exceeds the
-// minimum by less than this may be missed, and so may a dip below the minimum this shallow.
-inline constexpr double MARGE_RECHERCHE_RAD = 0.05 * DEG_EN_RAD;
+// Elevation margins (rad) of the coarse search: a pass whose greatest elevation exceeds the
+// minimum by less than the first may be missed; two passes parted by a dip below the minimum
+// shallower than the second may be taken for one.
+inline constexpr double MARGE_RECHERCHE_RAD = 0.1 * DEG_EN_RAD;
+inline constexpr double MARGE_DANS_PASSAGE_RAD = 1.0 * DEG_EN_RAD;
 
 struct ObservateurPassages {
     double lon = 0.0;      // geodetic longitude, east positive, rad
@@ -78,7 +80,7 @@ public:
     QString nom;
     QString numero;                  // catalogue number as written (empty when unknown)
     double periode = 0.0;            // orbital period, s
-    double vitesseMax = 0.0;         // bound of its speed relative to the ground, m/s
+    double vitesseMax = 0.0;         // bound of its speed over the ground, m/s
     double epoque = 0.0;             // epoch of its elements, s
     int indice = -1;                 // rank in the list it was prepared from
 
@@ -98,7 +100,7 @@ private:
     PropagateurSGP4 propagateur;
     SatGeo kepler;
     double epoqueMinutesJ2000 = 0.0;  // epoch of the propagator, minutes from J2000.0
-    void bornes(double demiAxe, double exc);
+    void bornes(double demiAxe, double exc, double cosI);
 };
 
 struct ParametresPassages {

@@ -272,6 +272,7 @@ class TestPassages : public QObject
 private slots:
     void forceBrute_data();
     void forceBrute();
+    void passageEnCoursAuxBornes_data();
     void passageEnCoursAuxBornes();
     void geostationnaire();
     void csv();
@@ -372,7 +373,10 @@ void TestPassages::forceBrute()
         const QString quoi = QStringLiteral("passage culminant à %1").arg(instantIso(ref.culm));
         QVERIFY2(n == 1, qPrintable(quoi + QStringLiteral(" trouvé %1 fois").arg(n)));
         ++retrouves;
-        QVERIFY2(std::fabs(trouve->culmination - ref.culm) <= 1.0,
+        // (on a plateau flatter than the theory's rounding, about 1e-10 rad between runs of
+        // the deep-space integrator from different instants, the time is not defined to 1 s)
+        const bool plateau = std::fabs(trouve->hauteurCulmination - ref.hMax) < 1e-8;
+        QVERIFY2(std::fabs(trouve->culmination - ref.culm) <= 1.0 || plateau,
                  qPrintable(quoi + " : " + instantIso(trouve->culmination)));
         // as high as the highest second at least, and the peak between two seconds no higher
         // (a smooth peak between the two seconds around the highest one rises above it by
@@ -417,32 +421,40 @@ void TestPassages::forceBrute()
 }
 
 // A pass under way at the window's start, or not over at its end, keeps its true rise and set.
+void TestPassages::passageEnCoursAuxBornes_data()
+{
+    QTest::addColumn<int>("jeu");
+    QTest::newRow("ISS") << 0;
+    QTest::newRow("Molniya") << 2;  // passes of hours
+}
+
 void TestPassages::passageEnCoursAuxBornes()
 {
-    const TwoLE &j = *jeux().at(0);
+    QFETCH(int, jeu);
     Theorie th;
-    QVERIFY(th.init(j, true));
+    QVERIFY(th.init(*jeux().at(jeu), true));
     auto calcule = [&](double debut, double fin) {
         CalculPassages c;
         c.parametres.observateur = {10.0 * DEG, 45.0 * DEG, 0.0};
         c.parametres.debut = debut;
         c.parametres.fin = fin;
         c.parametres.hauteurMin = 10.0 * DEG;
-        c.prepare(QList<TwoLE *>{jeux().at(0)}, MODELE_SGP4);
+        c.prepare(QList<TwoLE *>{jeux().at(jeu)}, MODELE_SGP4);
         return calculePassages(c, 2);
     };
-    const std::vector<Passage> jour = calcule(th.epoque, th.epoque + 86400.0);
+    const std::vector<Passage> jour = calcule(th.epoque, th.epoque + 2 * 86400.0);
     QVERIFY(jour.size() >= 3);
     const Passage &p = jour[1];
     QVERIFY(!std::isnan(p.lever) && !std::isnan(p.coucher));
+    QVERIFY(p.coucher - p.lever > (jeu == 2 ? 3 * 3600.0 : 120.0));
 
-    const std::vector<Passage> apres = calcule(p.culmination, p.culmination + 6 * 3600.0);
+    const std::vector<Passage> apres = calcule(p.culmination, p.coucher + 3600.0);
     QVERIFY(!apres.empty());
     QVERIFY(std::fabs(apres.front().lever - p.lever) < 0.05);
     QVERIFY(std::fabs(apres.front().coucher - p.coucher) < 0.05);
-    QCOMPARE(apres.front().eclaire, p.eclaire);
+    QVERIFY(std::fabs(apres.front().eclaire - p.eclaire) < 1e-6);
 
-    const std::vector<Passage> avant = calcule(p.lever - 6 * 3600.0, p.culmination);
+    const std::vector<Passage> avant = calcule(p.lever - 3600.0, p.culmination);
     QVERIFY(!avant.empty());
     QVERIFY(std::fabs(avant.back().lever - p.lever) < 0.05);
     QVERIFY(std::fabs(avant.back().coucher - p.coucher) < 0.05);
