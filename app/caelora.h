@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class ConfDialog;
+class PassagesDialog;
 class Enregistreur;
 class StarsWidget;
 class TerreGLWidget;
@@ -58,6 +59,7 @@ public:
     TerreGLWidget *terreView = nullptr;  // Earth-neighbourhood view, top-level
     UnivGLWidget *univView = nullptr;  // solar-system view, top-level
     Enregistreur *enregistreur = nullptr;  // REC
+    PassagesDialog *passagesDialog = nullptr;  // "Passages…"
 
     QLabel *aide = nullptr;
     QAction *actionHelp = nullptr;

@@ -1,5 +1,6 @@
 // Caelora: desktop astronomy simulator.
 #include "app/caelora.h"
+#include "app/passageslot.h"
 #include "app/rapportgui.h"
 #include "app/rendulot.h"
 #include "gl/outilsgl.h"
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
 
     // Options (the toolkit's own are already taken out): rendering from the command line.
     const QStringList arguments = QApplication::arguments();
+    if (demandePassages(arguments))
+        return executePassages(arguments);
     if (arguments.size() > 1) {
         OptionsLot options;
         const int code = analyseArgumentsLot(arguments, &options);
