@@ -135,6 +135,11 @@ void CielPolaire::paintEvent(QPaintEvent *)
         };
         astre(hauteurSoleil, azSoleil, QColor(255, 200, 40), QStringLiteral("Soleil"));
         astre(hauteurLune, azLune, QColor(210, 210, 210), QStringLiteral("Lune"));
+        // their elevations at culmination, also when they are below the horizon
+        p.setPen(QColor(200, 200, 220));
+        p.drawText(QRectF(4, height() - 20, width() - 8, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Soleil %1°  Lune %2°")
+                       .arg(QString::number(hauteurSoleil * RAD_EN_DEG, 'f', 1), QString::number(hauteurLune * RAD_EN_DEG, 'f', 1)));
     }
     if (trace.size() < 2)
         return;
@@ -214,7 +219,7 @@ PassagesDialog::PassagesDialog(Simulation &sim_, StarsWidget *vueCiel_, QWidget 
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     table->setSortingEnabled(true);
-    table->setMinimumWidth(760);
+    table->setMinimumWidth(900);
     visiblesCase = new QCheckBox(QStringLiteral("Visibles seulement"), this);
     visiblesCase->setObjectName(QStringLiteral("visiblesCase"));
     exporterBouton = new QPushButton(QStringLiteral("Exporter…"), this);
