@@ -59,7 +59,19 @@ void RepereObservateur::horizontales(const Vec3 &fixe, double &hauteur, double &
 
 Vec3 versTerrestre(const Vec3 &inertiel, double t)
 {
-    const double g = sideralMoyen1982(JJ2000 + t / SECONDES_PAR_JOUR);
+    // The sidereal time of the day's noon (J2000.0 + whole days) and its rate there: within
+    // half a day the IAU 1982 expression is that line, within the rounding of a Julian day held
+    // in a double (1e-9 rad), for far fewer operations.
+    thread_local double jourRef = std::numeric_limits<double>::quiet_NaN(), gRef = 0.0, vitesseRef = 0.0;
+    const double jour = std::round(t / SECONDES_PAR_JOUR);
+    if (jour != jourRef) {
+        jourRef = jour;
+        gRef = sideralMoyen1982(JJ2000 + jour);
+        const double T = jour / JOURS_PAR_SIECLE_JULIEN;
+        const double secondesParSiecle = 876600.0 * 3600.0 + 8640184.812866 + 2.0 * 0.093104 * T - 3.0 * 6.2e-6 * T * T;
+        vitesseRef = secondesParSiecle / (JOURS_PAR_SIECLE_JULIEN * SECONDES_PAR_JOUR) * (DEUX_PI / SECONDES_PAR_JOUR);
+    }
+    const double g = gRef + vitesseRef * (t - jour * SECONDES_PAR_JOUR);
     const double c = std::cos(g), s = std::sin(g);
     return Vec3{c * inertiel.x + s * inertiel.y, -s * inertiel.x + c * inertiel.y, inertiel.z};
 }
