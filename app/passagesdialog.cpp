@@ -292,7 +292,6 @@ void PassagesDialog::calculerSlot()
     // nothing the views read.
     const int modele = modeleOrbite();
     if (choixCalcul == 0) {
-        c->parametres.debut = c->parametres.debut;
         c->prepare(sim.listeTLE, modele);
         if (modele != MODELE_SGP4)
             sim.calculeScene(sim.tAffiche);  // the Keplerian set-up moved the Sun to the epochs

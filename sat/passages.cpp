@@ -224,7 +224,7 @@ public:
     struct Etat {
         bool ok = false;
         Vec3 inertiel{}, fixe{};
-        double hauteur = 0.0, azimut = 0.0, distance = 0.0;
+        double hauteur = 0.0, distance = 0.0;
     };
 
     Etat etat(double tau)
@@ -232,8 +232,13 @@ public:
         Etat e;
         const double t = origine + tau;
         e.ok = orbite.positions(t, e.inertiel, e.fixe);
-        if (e.ok)
-            repere.horizontales(e.fixe, e.hauteur, e.azimut, e.distance);
+        if (e.ok) {
+            // the elevation and range alone: the azimuth is asked at a few instants only
+            Vec3 d;
+            v3_sub(&d, &e.fixe, &repere.position);
+            e.distance = v3_norm(&d);
+            e.hauteur = std::asin(std::clamp(v3_dot(&d, &repere.zenith) / e.distance, -1.0, 1.0));
+        }
         dernierTau = tau;
         dernierOk = e.ok;
         if (tau >= depuis) {
@@ -246,6 +251,14 @@ public:
         return e;
     }
     bool valide(double tau) { return etat(tau).ok; }
+    double azimut(double tau)
+    {
+        const Etat e = etat(tau);
+        double h, az = 0.0, d;
+        if (e.ok)
+            repere.horizontales(e.fixe, h, az, d);
+        return az;
+    }
     // elevation above the minimum, NaN where the satellite is gone
     double ecart(double tau)
     {
@@ -294,7 +307,7 @@ public:
         if (b - a <= DUREE_UNIMODALE_S)
             return racines::maximum(f, a, b, TOLERANCE_CULMINATION_S);
         // long passes (high orbits) may have several maxima: sampled, each refined
-        const double p = std::clamp((b - a) / 60.0, 20.0, 600.0);
+        const double p = std::clamp((b - a) / 24.0, 60.0, 1800.0);
         racines::Extremum best{a, f(a)};
         const double fb = f(b);
         if (fb > best.valeur)
@@ -502,11 +515,11 @@ std::vector<Passage> passagesSatellite(OrbitePassages &orbite, const ParametresP
         } else {
             if (arc.lever) {
                 p.lever = param.debut + arc.a;
-                p.azLever = suivi.etat(arc.a).azimut;
+                p.azLever = suivi.azimut(arc.a);
             }
             if (arc.coucher) {
                 p.coucher = param.debut + arc.b;
-                p.azCoucher = suivi.etat(arc.b).azimut;
+                p.azCoucher = suivi.azimut(arc.b);
             }
             p.rentree = rentree && !arc.coucher && arc.b == vb;
         }
@@ -514,7 +527,7 @@ std::vector<Passage> passagesSatellite(OrbitePassages &orbite, const ParametresP
         const Suivi::Etat e = suivi.etat(m.t);
         p.culmination = param.debut + m.t;
         p.hauteurCulmination = e.hauteur;
-        p.azCulmination = e.azimut;
+        p.azCulmination = suivi.azimut(m.t);
         p.debutArc = param.debut + a;
         p.finArc = param.debut + b;
         suivi.lumiere(a, b, p.eclaire, p.visible);
