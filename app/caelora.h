@@ -13,6 +13,7 @@ class QLabel;
 class ConfDialog;
 class EphemeridesDialog;
 class QMenu;
+class PassagesDialog;
 class Enregistreur;
 class StarsWidget;
 class TerreGLWidget;
@@ -60,6 +61,7 @@ public:
     TerreGLWidget *terreView = nullptr;  // Earth-neighbourhood view, top-level
     UnivGLWidget *univView = nullptr;  // solar-system view, top-level
     Enregistreur *enregistreur = nullptr;  // REC
+    PassagesDialog *passagesDialog = nullptr;  // "Passages…"
 
     EphemeridesDialog *ephemeridesDialog = nullptr;
     QMenu *menuAllerA = nullptr;  // next and previous event of each kind

@@ -1,6 +1,7 @@
 // Caelora: desktop astronomy simulator.
 #include "app/caelora.h"
 #include "app/evenementslot.h"
+#include "app/passageslot.h"
 #include "app/rapportgui.h"
 #include "app/rendulot.h"
 #include "app/telechargement.h"
@@ -35,6 +36,8 @@ int main(int argc, char *argv[])
     // --evenements: the Sun's and the Moon's events of a span, wherever the option stands
     if (arguments.size() > 1 && arguments.mid(1).contains(QStringLiteral("--evenements")))
         return executeEvenements(arguments);
+    if (demandePassages(arguments))
+        return executePassages(arguments);
     if (arguments.size() > 1) {
         OptionsLot options;
         const int code = analyseArgumentsLot(arguments, &options);

@@ -83,12 +83,22 @@ const char *const TEXTE_AIDE_LOT =
     "  (par défaut : l'observateur du programme, maintenant, 1 jour, la sortie standard) ;\n"
     "  en-tête utc,evenement,astre,azimut,hauteur, instants en UTC.\n"
     "\n"
+    "Passages de satellites : caelora --passages ELEMENTS [options]\n"
+    "calcule les passages des satellites d'un fichier de jeux d'éléments (deux lignes, Alpha-5,\n"
+    "OMM CSV, JSON ou XML) au-dessus de l'observateur et les écrit en CSV, un passage par ligne.\n"
+    "  --lieu LON,LAT[,ALT_M]  observateur en degrés, altitude en mètres (par défaut 0,45)\n"
+    "  --debut \"AAAA-MM-JJ HH:MM:SS\"  début en temps universel (par défaut maintenant)\n"
+    "  --duree HEURES      durée de la recherche (par défaut 24)\n"
+    "  --hauteur-min DEG   hauteur minimale au-dessus de l'horizon (par défaut 10)\n"
+    "  --modele sgp4|kepler  modèle d'orbite (par défaut sgp4)\n"
+    "  --sortie FICHIER.csv  fichier écrit (par défaut la sortie standard)\n"
+    "\n"
     "Codes de sortie : 0 réussite ; 1 ligne de commande erronée ; 2 scénario absent,\n"
-    "illisible ou refusé ; 3 répertoire ou image impossible à écrire ; 4 rendu OpenGL\n"
-    "impossible ; 5 échec de ffmpeg ; 6 téléchargement impossible et aucune copie du groupe ;\n"
-    "7 données des étoiles illisibles ; 130 interruption (Ctrl+C). Avec --telecharge : 0 dès\n"
-    "qu'une copie du groupe est là (nouvelle ou gardée), 6 sans copie, 1 option ou nom de\n"
-    "groupe refusé.\n";
+    "illisible ou refusé, ou fichier d'éléments illisible ; 3 répertoire, image ou fichier\n"
+    "impossible à écrire ; 4 rendu OpenGL impossible ; 5 échec de ffmpeg ; 6 téléchargement\n"
+    "impossible et aucune copie du groupe ; 7 données des étoiles illisibles ; 130\n"
+    "interruption (Ctrl+C). Avec --telecharge : 0 dès qu'une copie du groupe est là (nouvelle\n"
+    "ou gardée), 6 sans copie, 1 option ou nom de groupe refusé.\n";
 
 // Progress and errors go to the standard error stream, the help and the version to the
 // standard output.
