@@ -10,6 +10,7 @@
 
 class Simulation;
 class OrbiteDialog;
+class QPushButton;
 class QStringListModel;
 
 namespace Ui {
@@ -37,6 +38,9 @@ public:
     QStringListModel *tleModel = nullptr;
     QStringListModel *satModel = nullptr;
     OrbiteDialog *orbiteDialog = nullptr;  // "Concevoir une orbite", built on first use
+    // "Enregistrer comme lieu par défaut": the observer shown becomes the place later starts
+    // begin at.
+    QPushButton *boutonLieuParDefaut = nullptr;
 
     // Asks the user for a file to open, given the dialog's caption; returns its name, or an
     // empty name when cancelled. The real file dialog by default.
