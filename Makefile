@@ -1,4 +1,6 @@
 # Caelora: one command to set up, build and start (`make run`), one to run every test (`make test`).
+# `make run`, `make build` and `make install` build the program alone; the tests and the benchmarks
+# are built by `make test` and `make bench`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 XVFB  := xvfb-run -a -s "-screen 0 1600x1200x24"
@@ -8,20 +10,32 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_ARGS ?=
+# `make install`: under PREFIX, inside DESTDIR when given (a staging directory, made absolute).
+PREFIX ?= /usr/local
+DESTDIR ?=
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
-.PHONY: run test build configure deps bench clean test-asan fuzz fuzz-build
+.PHONY: run test build configure deps bench clean test-asan fuzz fuzz-build install paquet
 
 run: build
 	cd $(BUILD) && ./caelora
 
-test: build
+test: configure
+	cmake --build $(BUILD) -j$(JOBS) --target essais
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j1
 
 build: configure
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --build $(BUILD) -j$(JOBS) --target caelora
+
+install: build
+	DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Debian package of the program (files under /usr), built by CPack in the build folder.
+paquet: build
+	cd $(BUILD) && cpack -G DEB
+	@echo "Paquet : $$(ls -t $(abspath $(BUILD))/caelora_*.deb | head -n 1)"
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCAELORA_WERROR=ON
@@ -29,7 +43,8 @@ configure: deps
 deps:
 	sh scripts/installe-dependances.sh
 
-bench: build
+bench: configure
+	cmake --build $(BUILD) -j$(JOBS) --target bancs
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && $(XVFB) $$b; done
 
 # Whole project with AddressSanitizer and UndefinedBehaviorSanitizer, whole suite under Xvfb.
@@ -38,7 +53,7 @@ bench: build
 # a real finding fails both runs.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAELORA_WERROR=ON -DCAELORA_SANITIZE=ON $(CMAKE_ARGS)
-	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target essais
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) $(XVFB) ctest --output-on-failure -j1 --repeat until-pass:2
 
 # The libFuzzer targets of the readers, each run FUZZ_SECONDS seconds on its seed corpus

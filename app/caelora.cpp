@@ -6,12 +6,14 @@
 #include "app/ephemeridesdialog.h"
 #include "astro/evenements.h"
 #include "app/passagesdialog.h"
+#include "app/preferences.h"
 #include "app/scenariovues.h"
 #include "app/timedialog.h"
 #include "astro/reperes.h"
 #include "gl/confearthdialog.h"
 #include "gl/terreglwidget.h"
 #include "gl/univglwidget.h"
+#include "gl/vuegl.h"
 #include "sim/scenario.h"
 #include "sky/confstarsdialog.h"
 #include "sky/starswidget.h"
@@ -20,16 +22,40 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
+#include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 
 const char *const TEXTE_AIDE =
     "<h4>Interface de commande :</h4><ul><li>Bouton REC : Pour faire un enregistrement des images en vue de faire une vidéo.<br/>Une seule image est enregistrée à chaque pas d'avance de la simulation.</li><li>Bouton PLAY/PAUSE : Pour faire avancer ou stopper la simulation.</li>.<li>Bouton UN_PAS_DIR/Un_PAS_INV : pour faire avancer/reculer la simulation d'un seul pas.</li><li>Bouton INVERSER : Pour inverser le sens de la simulation.</li><li>BOUTON INIT : Pour revenir au début</li><li>Le numéro du pas encours et le nombre de pas total est affiché entre le bouton INIT et le curseur.<br/>Le nombre de pas total dépend de l'ordonnancement choisi (voir menu Ordonnancement).<br/>Le curseur permet de commander le numéro des pas dans les deux sens.</li></ul><h4>Menu contextuel :</h4><ul><li>Ordonnancement :<br/>Affiche une boite de dialogue permettant de modifier les dates et tranches d'observation.</li><li>Configuration :<br/>Pour ajouter des satellites et modifier la position de l'observateur.<br/>Les jeux d'éléments se chargent depuis des fichiers TLE (numéros à 5 chiffres ou Alpha-5, avec ou sans ligne de nom) ou OMM (CSV, JSON, XML), quel que soit le nom du fichier. Un jeu dont le numéro de catalogue est déjà dans la liste la remplace, sauf s'il est plus ancien ; « Vider la liste » les retire tous.<br/>Le « Modèle d'orbite » (Képler + J2 ou SGP4/SDP4) des satellites issus de jeux d'éléments n'est pas enregistré dans le fichier scénario : il reste celui choisi dans la configuration.</li><li>Ecriture scenario :<br/>Pour enregistrer les paramètres de configuration et ordonnancement actuels.</li><li>Lecture scenario :<br/>Pour acquérir les paramètres d'un scénario pré-enregistré.</li><li>Affichage ciel étoilé :<br/>Affiche une vue du ciel étoilé depuis un point d'observation sur Terre.</li><li>Affichage Terre :<br/>Affiche la Terre ou la Lune selon divers point de vue.</li><li>Passages… :<br/>Calcule les passages des satellites au-dessus de l'observateur (lever, culmination, coucher, éclairement, visibilité) ; un double-clic sur un passage y amène l'horloge.</li><li>Help :<br/>Affiche cette aide.</li></ul>";
+
+const char *const TEXTE_A_PROPOS =
+    "<h3>Caelora %1</h3>"
+    "<p>Simulateur d'astronomie : le ciel étoilé, la Terre, la Lune, les planètes et les "
+    "satellites artificiels au fil d'une horloge simulée.</p>"
+    "<p>Logiciel libre, sous la licence publique générale GNU, version 3 ou ultérieure "
+    "(GPL-3.0-or-later) ; son texte complet s'affiche avec le bouton des détails ci-dessous.</p>"
+    "<p><b>Sources des données :</b></p><ul>"
+    "<li>Étoiles : <i>The Bright Star Catalogue</i>, 5<sup>e</sup> édition révisée, "
+    "E. D. Hoffleit et W. H. Warren Jr., Astronomical Data Center, NSSDC/ADC, NASA Goddard "
+    "Space Flight Center (1991), diffusé par le CDS de Strasbourg (catalogue V/50), copie non "
+    "modifiée.</li>"
+    "<li>Noms propres des étoiles : ceux approuvés par le groupe de travail de l'UAI sur les noms "
+    "d'étoiles ; figures des constellations : culture céleste occidentale "
+    "(GPL-2.0-or-later, CC BY-SA 4.0) ; noms français des constellations.</li>"
+    "<li>Textures : la Terre, NASA Blue Marble (NASA Earth Observatory, domaine public) ; la "
+    "Lune, USGS Astrogeology et Clementine (domaine public) ; Mercure, NASA MESSENGER ; Vénus, "
+    "Björn Jónsson (GPL-2.0-or-later) ; Mars, cartes JPL de David Seal ; Jupiter, James "
+    "Hastings-Trew (données Cassini).</li>"
+    "<li>Lune : termes périodiques des tables 47.A et 47.B de J. Meeus, <i>Astronomical "
+    "Algorithms</i> (2<sup>e</sup> édition, 1998).</li></ul>";
 
 } // namespace
 
@@ -48,10 +74,10 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     enregistreur = new Enregistreur(commande, this);
 
     demandeFichierEcriture = [](const QString &titre) {
-        return QFileDialog::getSaveFileName(nullptr, titre, QStringLiteral("."));
+        return ::demandeFichierEcriture(nullptr, titre, SorteFichier::Scenario);
     };
     demandeFichierLecture = [](const QString &titre) {
-        return QFileDialog::getOpenFileName(nullptr, titre, QStringLiteral("."));
+        return ::demandeFichierLecture(nullptr, titre, SorteFichier::Scenario);
     };
     signaleErreur = [](const QString &titre, const QString &texte) {
         QMessageBox::warning(nullptr, titre, texte, QMessageBox::Ok);
@@ -182,6 +208,33 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     connect(actionHelp, &QAction::triggered, this, &Caelora::afficheHelpSlot);
     addAction(actionHelp);
 
+    // The views' images are saved where the last one was.
+    auto demandeImage = [](QWidget *parent, const QString &titre, const QString &,
+                           const QString &filtre) {
+        return ::demandeFichierEcriture(parent, titre, SorteFichier::Image,
+                                        filtre + QStringLiteral(";;Tous les fichiers (*)"));
+    };
+    starsView->demandeNomFichier = demandeImage;
+    terreView->demandeNomFichier = demandeImage;
+    univView->demandeNomFichier = demandeImage;
+
+    actionAPropos = new QAction(QStringLiteral("À propos de Caelora"), this);
+    connect(actionAPropos, &QAction::triggered, this, &Caelora::aProposSlot);
+    addAction(actionAPropos);
+    actionQuitter = new QAction(QStringLiteral("Quitter"), this);
+    connect(actionQuitter, &QAction::triggered, this, &QWidget::close);
+    addAction(actionQuitter);
+
+    // Keys of the whole program, whichever of its windows is active. Space in a text field
+    // still types a space: the field takes the key before the shortcut.
+    actionHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    actionQuitter->setShortcut(QKeySequence(QKeySequence::Quit));
+    for (QAction *a : {actionHelp, actionQuitter})
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    auto *espace = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    espace->setContext(Qt::ApplicationShortcut);
+    connect(espace, &QShortcut::activated, commande->boutonPlay, &QPushButton::click);
+
     synchroTimeDialogSlot();
     majSceneSlot(sim.numPas);
 }
@@ -193,6 +246,7 @@ Caelora::~Caelora()
     delete univView;
     delete starsView;
     delete aide;
+    delete aPropos;
 }
 
 void Caelora::synchroTimeDialogSlot()
@@ -202,6 +256,17 @@ void Caelora::synchroTimeDialogSlot()
     // row and the views show one instant. Before the star data are loaded there is no scene.
     if (starsView)
         majSceneSlot(sim.numPas);
+}
+
+bool Caelora::demarreAuLieuEnregistre()
+{
+    double lon = 0.0, lat = 0.0;
+    if (!lieuParDefaut(&lon, &lat) || !setObserver(lon, lat))
+        return false;
+    confDialog->syncPosition(obsLon, obsLat);
+    if (starsView)
+        sim.calculeScene(sim.tCourant);
+    return true;
 }
 
 // ---------------------------------------------------------------- scenario files
@@ -353,6 +418,24 @@ void Caelora::afficheHelpSlot()
     aide->show();
 }
 
+void Caelora::aProposSlot()
+{
+    if (!aPropos) {
+        aPropos = new QMessageBox(QMessageBox::Information, QStringLiteral("À propos de Caelora"),
+                                  QString::fromUtf8(TEXTE_A_PROPOS).arg(QStringLiteral(CAELORA_VERSION)),
+                                  QMessageBox::Close);
+        aPropos->setTextFormat(Qt::RichText);
+        aPropos->setIconPixmap(QIcon(QStringLiteral(":/icone")).pixmap(64, 64));
+        QFile licence(QStringLiteral(":/LICENSE"));
+        if (licence.open(QIODevice::ReadOnly))
+            aPropos->setDetailedText(QString::fromUtf8(licence.readAll()));
+        aPropos->setModal(false);
+    }
+    aPropos->show();
+    aPropos->raise();
+    aPropos->activateWindow();
+}
+
 void Caelora::closeEvent(QCloseEvent *event)
 {
     if (timeDialog)
@@ -368,5 +451,7 @@ void Caelora::closeEvent(QCloseEvent *event)
     if (starsView && starsView->isVisible())
         starsView->close();
     aide->close();
+    if (aPropos)
+        aPropos->close();
     event->accept();
 }

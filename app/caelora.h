@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QMessageBox;
 class ConfDialog;
 class EphemeridesDialog;
 class QMenu;
@@ -47,6 +48,11 @@ public:
     // clock at step 0 and shows the start instant.
     void appliqueScenario(const ReglagesScenario &r);
 
+    // Moves the observer to the place saved by "Enregistrer comme lieu par défaut", if one is
+    // saved, and shows it; otherwise the observer the simulation starts with stays. True when
+    // a saved place was applied.
+    bool demarreAuLieuEnregistre();
+
     // Asks for the scenario file to write, or to read, with the given caption; an empty
     // name cancels. The standard file dialogs unless replaced.
     std::function<QString(const QString &titre)> demandeFichierEcriture;
@@ -71,7 +77,10 @@ public:
     void allerAEvenement(int genre, int sens);
 
     QLabel *aide = nullptr;
-    QAction *actionHelp = nullptr;
+    QAction *actionHelp = nullptr;  // F1 in every window
+    QAction *actionAPropos = nullptr;  // "À propos de Caelora": version, licence, data sources
+    QAction *actionQuitter = nullptr;  // Ctrl+Q in every window
+    QMessageBox *aPropos = nullptr;  // built when first shown
 
 public slots:
     void majSceneSlot(int n);
@@ -85,6 +94,7 @@ public slots:
     void showTerreSlot();
     void showUnivSlot();
     void afficheHelpSlot();
+    void aProposSlot();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -58,6 +58,16 @@ CommandWidget::CommandWidget(int intervalle, int nombrePas, QWidget *parent) : Q
     timer = new QTimer(this);
     enPause = 1;
 
+    boutonRec->setToolTip(QStringLiteral("Enregistre une image des vues choisies à chaque pas, "
+                                         "en vue d'une vidéo"));
+    boutonPlay->setToolTip(QStringLiteral("Fait avancer ou arrête la simulation (Espace)"));
+    boutonUnPas->setToolTip(QStringLiteral("Avance ou recule la simulation d'un seul pas"));
+    boutonInverser->setToolTip(QStringLiteral("Inverse le sens de la simulation"));
+    boutonInit->setToolTip(QStringLiteral("Revient au premier pas de l'horaire"));
+    sliderPas->setToolTip(QStringLiteral("Pas de l'horaire montré, dans un sens ou dans l'autre"));
+    sliderOffset->setToolTip(
+        QStringLiteral("Décale l'instant montré, au plus d'une période de l'horaire"));
+
     auto *rangee = new QHBoxLayout(this);
     for (QPushButton *b : {boutonRec, boutonPlay, boutonUnPas, boutonInverser, boutonInit})
         rangee->addWidget(b);

@@ -13,6 +13,7 @@
 #include "sat/twole.h"
 #include "app/dialoguetelechargement.h"
 #include "app/orbitedialog.h"
+#include "app/preferences.h"
 #include "sky/projection.h"
 
 #include <QDir>
@@ -23,8 +24,8 @@
 #include <QHBoxLayout>
 #include <QComboBox>
 #include <QItemSelectionModel>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QStringListModel>
 
@@ -66,6 +67,10 @@ constexpr ModeleEphemerides MODELES_EPHEMERIDES[] = {ModeleEphemerides::Elements
                                                      ModeleEphemerides::Vsop87};
 constexpr int NB_MODELES_EPHEMERIDES = int(std::size(MODELES_EPHEMERIDES));
 
+// Captions of the two file dialogs: element sets, orbit files.
+const char TITRE_FICHIER_TLE[] = "Fichier TLE ?";
+const char TITRE_FICHIER_ORBITE[] = "Fichier Satellite ?";
+
 int indexEphemerides(ModeleEphemerides modele)
 {
     for (int i = 0; i < NB_MODELES_EPHEMERIDES; ++i)
@@ -83,9 +88,23 @@ ConfDialog::ConfDialog(Simulation &simulation, QWidget *parent)
     ui->setupUi(this);
     uniformiseSaisieNumerique(this);
     setWindowTitle(QStringLiteral("Configuration générale"));
+    // element sets and orbit files each open where the last one of their kind was
     demandeFichier = [](const QString &titre) {
-        return QFileDialog::getOpenFileName(nullptr, titre, QStringLiteral("."));
+        const SorteFichier sorte = titre == QLatin1String(TITRE_FICHIER_ORBITE)
+                                       ? SorteFichier::Orbite
+                                       : SorteFichier::JeuxElements;
+        return demandeFichierLecture(nullptr, titre, sorte);
     };
+
+    boutonLieuParDefaut = new QPushButton(QStringLiteral("Enregistrer comme lieu par défaut"), this);
+    boutonLieuParDefaut->setToolTip(
+        QStringLiteral("Les prochains démarrages de Caelora commenceront à cette position"));
+    ui->gridLayout->addWidget(boutonLieuParDefaut, 2, 0, 1, 3);
+    connect(boutonLieuParDefaut, &QPushButton::clicked, this, [this] {
+        if (!enregistreLieuParDefaut(obsLon, obsLat))
+            avertit(this, QStringLiteral("ERREUR"),
+                    QStringLiteral("Le lieu par défaut n'a pas pu être enregistré."));
+    });
 
     syncPosition(obsLon, obsLat);
     connect(ui->doubleSpinBox_lon, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
@@ -219,7 +238,7 @@ void ConfDialog::on_pushButton_addTLE_clicked()
 {
     if (loading)
         return;
-    const QString nom = demandeFichier(QObject::tr("Fichier TLE ?"));
+    const QString nom = demandeFichier(QString::fromLatin1(TITRE_FICHIER_TLE));
     if (nom.isEmpty())
         return;  // cancelled
     // two-line sets or OMM records (CSV, JSON, XML), whatever the file's name
@@ -284,7 +303,7 @@ void ConfDialog::on_pushButton_addSatFile_clicked()
 {
     if (loading)
         return;
-    const QString nom = demandeFichier(QObject::tr("Fichier Satellite ?"));
+    const QString nom = demandeFichier(QString::fromLatin1(TITRE_FICHIER_ORBITE));
     if (nom.isEmpty())
         return;  // cancelled
     if (!nom.endsWith(QLatin1String("dat"), Qt::CaseInsensitive)) {

@@ -12,6 +12,7 @@ class Simulation;
 class OrbiteDialog;
 class DialogueTelechargement;
 class QComboBox;
+class QPushButton;
 class QStringListModel;
 
 namespace Ui {
@@ -41,6 +42,9 @@ public:
     QComboBox *comboBoxFuseau = nullptr;  // time zone of the local time shown
     OrbiteDialog *orbiteDialog = nullptr;  // "Concevoir une orbite", built on first use
     DialogueTelechargement *dialogueTelechargement = nullptr;  // "Mettre à jour depuis Internet…", on first use
+    // "Enregistrer comme lieu par défaut": the observer shown becomes the place later starts
+    // begin at.
+    QPushButton *boutonLieuParDefaut = nullptr;
 
     // Asks the user for a file to open, given the dialog's caption; returns its name, or an
     // empty name when cancelled. The real file dialog by default.

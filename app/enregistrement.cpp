@@ -5,10 +5,10 @@
 #include "app/commandwidget.h"
 #include "app/ecrivainimages.h"
 #include "app/encodeurvideo.h"
+#include "app/preferences.h"
 #include "sky/starswidget.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -91,9 +91,7 @@ Enregistreur::Enregistreur(CommandWidget *commande_, QWidget *fenetre_)
         return b == ciel ? 1 : b == terre ? 2 : b == deux ? 3 : 0;
     };
     d.choixRepertoire = [](const QString &titre) {
-        return QFileDialog::getExistingDirectory(
-            nullptr, titre, QStringLiteral("."),
-            QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+        return demandeRepertoire(nullptr, titre, SorteFichier::RepertoireRec);
     };
     d.question = [this](const QString &texte) {
         return QMessageBox::question(fenetre, QStringLiteral("Caelora"), texte,

@@ -5,9 +5,11 @@
 #include "app/rapportgui.h"
 #include "app/rendulot.h"
 #include "app/telechargement.h"
+#include "app/traductionsqt.h"
 #include "gl/outilsgl.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <clocale>
 
@@ -25,6 +27,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("caelora"));
     QApplication::setApplicationVersion(QStringLiteral(CAELORA_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icone")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.caelora.Caelora"));
+    // the toolkit's dialogs in French on a French desktop
+    installeTraductionsQt();
     // Every text file is written and read with a decimal point, whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
 
@@ -51,6 +57,7 @@ int main(int argc, char *argv[])
     Caelora fenetre;
     if (!fenetre.pret())
         return 1;  // the star data could not be read: the box has said why
+    fenetre.demarreAuLieuEnregistre();
     fenetre.show();
     return application.exec();
 }
