@@ -8,6 +8,7 @@
 // Units follow the theory: minutes from epoch, kilometres and km/s; states are in TEME
 // (true equator, mean equinox of the epoch of each instant). No process-wide state.
 #include <cstdint>
+#include <limits>
 
 struct TwoLE;
 
@@ -83,8 +84,9 @@ private:
                double &argpp, double &mp) const;
     void dsinit(const Commun &c, double tc, double xpidot, double &em, double &argpm, double &inclm, double &mm,
                 double &nm, double &nodem);
-    void dspace(double t, double tc, double &em, double &argpm, double &inclm, double &xli,
-                double &mm, double &xni, double &nodem, double &dndt, double &nm);
+    void dspace(double t, double &em, double &argpm, double &inclm, double &mm, double &nodem,
+                double &nm);
+    void resonance(double t, double nodem, double argpm, double &mm, double &nm);
 
     bool pret = false;
     char methode = 'n';
@@ -106,6 +108,9 @@ private:
     double sh3 = 0, si2 = 0, si3 = 0, sl2 = 0, sl3 = 0, sl4 = 0, xfact = 0, xgh2 = 0;
     double xgh3 = 0, xgh4 = 0, xh2 = 0, xh3 = 0, xi2 = 0, xi3 = 0, xl2 = 0, xl3 = 0;
     double xl4 = 0, xlamo = 0, zmol = 0, zmos = 0, atime = 0, xli = 0, xni = 0;
+    // derivatives of the resonance at the integrator's last node (atime, xli, xni)
+    double memoAtime = std::numeric_limits<double>::quiet_NaN(), memoXli = 0, memoXni = 0;
+    double memoXndt = 0, memoXldot = 0, memoXnddt = 0;
     // mean elements of the last propagation
     double omMoy = 0, wMoy = 0, mMoy = 0;
     // first failures met after and before the epoch (minutes), with their codes
@@ -113,4 +118,6 @@ private:
     int codeApres = SGP4_OK, codeAvant = SGP4_OK;
 
     int calcule(double tsince, double r[3], double v[3]);
+
+    friend struct SGP4Vectoriel;  // the same theory four satellites at a time (sat/sgp4vectoriel.cpp)
 };
