@@ -174,7 +174,11 @@ void etatSatellites(const QList<SatGeo *> &liste, double t, double precision, in
     sgp4.clear();
     kepler.reserve(std::size_t(liste.size()));
     const bool modeleSGP4 = modeleOrbite() == MODELE_SGP4;
-    for (SatGeo *s : liste) {
+    const int taille = int(liste.size());
+    for (int k = 0; k < taille; ++k) {
+        if (k + 16 < taille)
+            __builtin_prefetch(&liste[k + 16]->dateEtat);
+        SatGeo *s = liste[k];
         if (s->dateEtat == t)
             continue;
         if (s->sgp4 && modeleSGP4)

@@ -565,6 +565,8 @@ int PropagateurSGP4::init(const ElementsSGP4 &el)
     no = noKozai / (1.0 + del);
     const double ao = std::pow(XKE / no, X2O3);
     const double sinio = std::sin(inclo);
+    sinInclo = sinio;
+    cosInclo = cosio;
     const double po = ao * omeosq;
     const double con42 = 1.0 - 5.0 * cosio2;
     con41 = -con42 - cosio2 - cosio2;
@@ -745,17 +747,14 @@ int PropagateurSGP4::calcule(double tsince, double r[3], double v[3])
     xlm = std::fmod(xlm, DEUXPI);
     mm = std::fmod(xlm - argpm - nodem, DEUXPI);
 
-    const double sinim = std::sin(inclm);
-    const double cosim = std::cos(inclm);
-
-    // lunar-solar periodics
+    // lunar-solar periodics (near the Earth, the inclination of the epoch)
     double ep = em;
     double xincp = inclm;
     double argpp = argpm;
     double nodep = nodem;
     double mp = mm;
-    double sinip = sinim;
-    double cosip = cosim;
+    double sinip = sinInclo;
+    double cosip = cosInclo;
     double aycofT = aycof, xlcofT = xlcof, con41T = con41, x1mth2T = x1mth2, x7thm1T = x7thm1;
     if (methode == 'd') {
         dpper(t, false, ep, xincp, nodep, argpp, mp);

@@ -99,6 +99,7 @@ private:
     double delmo = 0, eta = 0, argpdot = 0, omgcof = 0, sinmao = 0, t2cof = 0, t3cof = 0;
     double t4cof = 0, t5cof = 0, x1mth2 = 0, x7thm1 = 0, mdot = 0, nodedot = 0, xlcof = 0;
     double xmcof = 0, nodecf = 0, gsto = 0;
+    double sinInclo = 0, cosInclo = 1;  // sine and cosine of the inclination at epoch
     // deep space
     int irez = 0;
     double d2201 = 0, d2211 = 0, d3210 = 0, d3222 = 0, d4410 = 0, d4422 = 0, d5220 = 0;

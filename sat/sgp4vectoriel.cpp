@@ -122,6 +122,11 @@ VECTORIEL inline void range(const bool garde[LARGEUR], V v, F place)
 {
     alignas(32) double x[LARGEUR];
     _mm256_store_pd(x, v);
+    if (garde[0] && garde[1] && garde[2] && garde[3]) {
+        for (int j = 0; j < LARGEUR; ++j)
+            *place(j) = x[j];
+        return;
+    }
     for (int j = 0; j < LARGEUR; ++j)
         if (garde[j])
             *place(j) = x[j];
@@ -318,17 +323,14 @@ struct SGP4Vectoriel {
         xlm = reste2Pi(xlm);
         mm = reste2Pi(xlm - argpm - nodem);
 
-        const V sinim = sinV(inclm);
-        const V cosim = cosV(inclm);
-
-        // lunar-solar periodics
+        // lunar-solar periodics (near the Earth, the inclination of the epoch)
         V ep = em;
         V xincp = inclm;
         V argpp = argpm;
         V nodep = nodem;
         V mp = mm;
-        V sinip = sinim;
-        V cosip = cosim;
+        V sinip = PROFOND ? zero : charge(p, &P::sinInclo);
+        V cosip = PROFOND ? zero : charge(p, &P::cosInclo);
         V aycofT = charge(p, &P::aycof), xlcofT = charge(p, &P::xlcof), con41T = charge(p, &P::con41);
         V x1mth2T = charge(p, &P::x1mth2), x7thm1T = charge(p, &P::x7thm1);
         if (PROFOND) {
@@ -357,8 +359,10 @@ struct SGP4Vectoriel {
         V eo1 = u;
         V sineo1 = zero, coseo1 = zero;
         V actif = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+        // sine and cosine of the next eo1: anew after a large correction, by angle addition
+        // with the series of the correction's after a small one (as sat/keplervectoriel.cpp)
+        V sn = sinV(eo1), cs = cosV(eo1);
         for (int ktr = 1; ktr <= 10; ++ktr) {
-            const V sn = sinV(eo1), cs = cosV(eo1);
             sineo1 = choisit(actif, sn, sineo1);
             coseo1 = choisit(actif, cs, coseo1);
             V tem5 = un - cs * axnl - sn * aynl;
@@ -367,8 +371,21 @@ struct SGP4Vectoriel {
             tem5 = choisit(borne, choisit(_mm256_cmp_pd(tem5, zero, _CMP_GT_OQ), diffuse(0.95), diffuse(-0.95)), tem5);
             eo1 = choisit(actif, eo1 + tem5, eo1);
             actif = et(actif, _mm256_cmp_pd(absolu(tem5), diffuse(1.0e-12), _CMP_GE_OQ));
-            if (aucun(actif))
+            if (aucun(actif) || ktr == 10)
                 break;
+            const V d = choisit(actif, tem5, zero);
+            const V d2 = d * d;
+            const V sd = d * (un - d2 * diffuse(1.0 / 6.0) * (un - d2 * diffuse(1.0 / 20.0) * (un - d2 * diffuse(1.0 / 42.0))));
+            const V cd = un - d2 * diffuse(0.5) * (un - d2 * diffuse(1.0 / 12.0) * (un - d2 * diffuse(1.0 / 30.0)));
+            const V snA = sn * cd + cs * sd;
+            const V csA = cs * cd - sn * sd;
+            sn = snA;
+            cs = csA;
+            const V grand = et(actif, _mm256_cmp_pd(absolu(d), diffuse(PAS_KEPLER_ADDITION), _CMP_GE_OQ));
+            if (!aucun(grand)) {
+                sn = choisit(grand, sinV(eo1), sn);
+                cs = choisit(grand, cosV(eo1), cs);
+            }
         }
 
         // short-period preliminary quantities
