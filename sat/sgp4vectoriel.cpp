@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 // As in sat/keplervectoriel.cpp: the AVX2 target on these functions only, called once the
 // processor has been checked; no FMA, so that products and sums round as the scalar code's.
@@ -26,6 +27,14 @@ namespace {
 
 constexpr int LARGEUR = 4;  // satellites per vector
 constexpr int AVANCE = 8;   // satellites between a propagator's prefetch and its use
+// The state's fields, contiguous in SatGeo from dateEtat to matNoeudInc: written four at a time.
+constexpr int NB_CHAMPS = 46;
+static_assert(offsetof(SatGeo, matNoeudInc) + sizeof(Mat3) - offsetof(SatGeo, dateEtat) == NB_CHAMPS * sizeof(double),
+              "the state's fields of SatGeo are contiguous doubles");
+static_assert(offsetof(SatGeo, position) - offsetof(SatGeo, dateEtat) == 10 * sizeof(double)
+                  && offsetof(SatGeo, repereOrbital) - offsetof(SatGeo, dateEtat) == 16 * sizeof(double)
+                  && offsetof(SatGeo, vitRotation) - offsetof(SatGeo, dateEtat) == 34 * sizeof(double),
+              "the state's fields of SatGeo in the order written");
 
 using V = __m256d;
 
@@ -506,33 +515,59 @@ struct SGP4Vectoriel {
         range(ok, nodem, [&](int j) { return &p[j]->omMoy; });
         range(ok, argpm, [&](int j) { return &p[j]->wMoy; });
         range(ok, mm, [&](int j) { return &p[j]->mMoy; });
-        for (int j = 0; j < nb; ++j)
-            if (ok[j]) {
-                s[j]->dateEtat = t;
+        // the state's fields in their order in SatGeo, dateEtat to matNoeudInc
+        V champs[NB_CHAMPS + 2];
+        int c = 0;
+        champs[c++] = diffuse(t);
+        champs[c++] = distance;
+        champs[c++] = nodem;
+        champs[c++] = argpm;
+        champs[c++] = mm;
+        champs[c++] = anomalieVraie;
+        champs[c++] = argLatitude;
+        champs[c++] = ascDroite;
+        champs[c++] = latitude;
+        champs[c++] = longitude;
+        for (int k = 0; k < 3; ++k)
+            champs[c++] = pos[k];
+        for (int k = 0; k < 3; ++k)
+            champs[c++] = vit[k];
+        for (int k = 0; k < 9; ++k)
+            champs[c++] = R[k];
+        for (int k = 0; k < 9; ++k)
+            champs[c++] = T[k];
+        champs[c++] = vitU * nx;
+        champs[c++] = vitU * ny;
+        champs[c++] = vitU * nz + vitNoeud;
+        for (int k = 0; k < 9; ++k)
+            champs[c++] = N[k];
+        champs[c++] = zero;
+        champs[c++] = zero;
+        for (int j = 0; j < LARGEUR; ++j)
+            if (ok[j])
                 s[j]->erreurSGP4 = 0;
+        if (ok[0] && ok[1] && ok[2] && ok[3]) {
+            // the four states written satellite by satellite, four fields at a time
+            double *base[LARGEUR];
+            for (int j = 0; j < LARGEUR; ++j)
+                base[j] = &s[j]->dateEtat;
+            for (int b = 0; b < NB_CHAMPS; b += 4) {
+                const V t0 = _mm256_unpacklo_pd(champs[b], champs[b + 1]);
+                const V t1 = _mm256_unpackhi_pd(champs[b], champs[b + 1]);
+                const V t2 = _mm256_unpacklo_pd(champs[b + 2], champs[b + 3]);
+                const V t3 = _mm256_unpackhi_pd(champs[b + 2], champs[b + 3]);
+                const V lignes[LARGEUR] = {_mm256_permute2f128_pd(t0, t2, 0x20), _mm256_permute2f128_pd(t1, t3, 0x20),
+                                           _mm256_permute2f128_pd(t0, t2, 0x31), _mm256_permute2f128_pd(t1, t3, 0x31)};
+                for (int j = 0; j < LARGEUR; ++j) {
+                    if (b + 4 <= NB_CHAMPS)
+                        _mm256_storeu_pd(base[j] + b, lignes[j]);
+                    else
+                        _mm_storeu_pd(base[j] + b, _mm256_castpd256_pd128(lignes[j]));
+                }
             }
-        range(ok, nodem, [&](int j) { return &s[j]->noeudT; });
-        range(ok, argpm, [&](int j) { return &s[j]->omegaT; });
-        range(ok, mm, [&](int j) { return &s[j]->anomalieMoyT; });
-        range(ok, distance, [&](int j) { return &s[j]->distance; });
-        range(ok, anomalieVraie, [&](int j) { return &s[j]->anomalieVraie; });
-        range(ok, argLatitude, [&](int j) { return &s[j]->argLatitude; });
-        range(ok, ascDroite, [&](int j) { return &s[j]->ascDroite; });
-        range(ok, latitude, [&](int j) { return &s[j]->latitude; });
-        range(ok, longitude, [&](int j) { return &s[j]->longitude; });
-        range(ok, pos[0], [&](int j) { return &s[j]->position.x; });
-        range(ok, pos[1], [&](int j) { return &s[j]->position.y; });
-        range(ok, pos[2], [&](int j) { return &s[j]->position.z; });
-        range(ok, vit[0], [&](int j) { return &s[j]->vitesse.x; });
-        range(ok, vit[1], [&](int j) { return &s[j]->vitesse.y; });
-        range(ok, vit[2], [&](int j) { return &s[j]->vitesse.z; });
-        range(ok, vitU * nx, [&](int j) { return &s[j]->vitRotation.x; });
-        range(ok, vitU * ny, [&](int j) { return &s[j]->vitRotation.y; });
-        range(ok, vitU * nz + vitNoeud, [&](int j) { return &s[j]->vitRotation.z; });
-        for (int k = 0; k < 9; ++k) {
-            range(ok, R[k], [&](int j) { return &s[j]->repereOrbital.m[k]; });
-            range(ok, N[k], [&](int j) { return &s[j]->matNoeudInc.m[k]; });
-            range(ok, T[k], [&](int j) { return &s[j]->repereTerrestre.m[k]; });
+        } else {
+            for (int k = 0; k < NB_CHAMPS; ++k)
+                range(ok, champs[k], [&](int j) { return &s[j]->dateEtat + k; });
         }
     }
 };
