@@ -176,8 +176,8 @@ void etatSatellites(const QList<SatGeo *> &liste, double t, double precision, in
     const bool modeleSGP4 = modeleOrbite() == MODELE_SGP4;
     const int taille = int(liste.size());
     for (int k = 0; k < taille; ++k) {
-        if (k + 16 < taille)
-            __builtin_prefetch(&liste[k + 16]->dateEtat);
+        if (k + 32 < taille)
+            __builtin_prefetch(&liste[k + 32]->dateEtat);
         SatGeo *s = liste[k];
         if (s->dateEtat == t)
             continue;

@@ -88,18 +88,26 @@ private:
                 double &nm);
     void resonance(double t, double nodem, double argpm, double &mm, double &nm);
 
+    // What a step of a near-Earth satellite reads and writes first, in the object's first five
+    // cache lines (a scene steps thousands of them: the deep-space terms come after).
     bool pret = false;
     char methode = 'n';
     int isimp = 0;
-    double epoque = 0;  // days from SGP4_JJ_ORIGINE
+    // first failures met after and before the epoch (minutes), with their codes
+    int codeApres = SGP4_OK, codeAvant = SGP4_OK;
+    double arretApres = 0, arretAvant = 0;
+    // mean elements of the last propagation
+    double omMoy = 0, wMoy = 0, mMoy = 0;
     // elements
-    double bstar = 0, ecco = 0, inclo = 0, nodeo = 0, argpo = 0, mo = 0, noKozai = 0, no = 0;
+    double bstar = 0, ecco = 0, inclo = 0, nodeo = 0, argpo = 0, mo = 0, no = 0;
     // near-Earth coefficients
-    double a = 0, aycof = 0, con41 = 0, cc1 = 0, cc4 = 0, cc5 = 0, d2 = 0, d3 = 0, d4 = 0;
+    double aycof = 0, con41 = 0, cc1 = 0, cc4 = 0, cc5 = 0, d2 = 0, d3 = 0, d4 = 0;
     double delmo = 0, eta = 0, argpdot = 0, omgcof = 0, sinmao = 0, t2cof = 0, t3cof = 0;
     double t4cof = 0, t5cof = 0, x1mth2 = 0, x7thm1 = 0, mdot = 0, nodedot = 0, xlcof = 0;
-    double xmcof = 0, nodecf = 0, gsto = 0;
+    double xmcof = 0, nodecf = 0;
     double sinInclo = 0, cosInclo = 1;  // sine and cosine of the inclination at epoch
+    double epoque = 0;  // days from SGP4_JJ_ORIGINE
+    double noKozai = 0, a = 0, gsto = 0;
     // deep space
     int irez = 0;
     double d2201 = 0, d2211 = 0, d3210 = 0, d3222 = 0, d4410 = 0, d4422 = 0, d5220 = 0;
@@ -112,11 +120,6 @@ private:
     // derivatives of the resonance at the integrator's last node (atime, xli, xni)
     double memoAtime = std::numeric_limits<double>::quiet_NaN(), memoXli = 0, memoXni = 0;
     double memoXndt = 0, memoXldot = 0, memoXnddt = 0;
-    // mean elements of the last propagation
-    double omMoy = 0, wMoy = 0, mMoy = 0;
-    // first failures met after and before the epoch (minutes), with their codes
-    double arretApres = 0, arretAvant = 0;
-    int codeApres = SGP4_OK, codeAvant = SGP4_OK;
 
     int calcule(double tsince, double r[3], double v[3]);
 

@@ -162,6 +162,25 @@ struct SGP4Vectoriel {
 
     static bool profond(const SatGeo &s) { return s.sgp4->methode == 'd'; }
 
+    // The propagator's first lines, all a near-Earth step reads; then, once they are there,
+    // the deep-space terms of a deep-space one.
+    static void prefetchDebut(const SatGeo &s)
+    {
+        const char *octets = reinterpret_cast<const char *>(s.sgp4.get());
+        if (octets)
+            for (std::size_t o = 0; o < offsetof(P, epoque); o += 64)
+                __builtin_prefetch(octets + o, 1);
+    }
+    static void prefetchProfond(const SatGeo &s)
+    {
+        const P *p = s.sgp4.get();
+        if (!p || p->methode != 'd')
+            return;
+        const char *octets = reinterpret_cast<const char *>(p);
+        for (std::size_t o = offsetof(P, epoque) & ~std::size_t(63); o < sizeof(P); o += 64)
+            __builtin_prefetch(octets + o, 1);
+    }
+
     VECTORIEL static inline V charge(P *const *p, double P::*champ)
     {
         return _mm256_set_pd(p[3]->*champ, p[2]->*champ, p[1]->*champ, p[0]->*champ);
@@ -612,17 +631,15 @@ void etatSGP4Vectoriel(SatGeo *const *sats, int n, double t, const Mat3 &temeRc,
     for (int k = 0; k < n; ++k) {
         // the satellites further on, then their propagators, on their way to the cache: the
         // computation of a satellite is shorter than the fetching of its cache lines
-        if (k + 2 * AVANCE < n) {
-            const char *octets = reinterpret_cast<const char *>(sats[k + 2 * AVANCE]);
+        if (k + 3 * AVANCE < n) {
+            const char *octets = reinterpret_cast<const char *>(sats[k + 3 * AVANCE]);
             for (std::size_t o = 0; o < sizeof(SatGeo); o += 64)
                 __builtin_prefetch(octets + o, 1);
         }
-        if (k + AVANCE < n) {
-            const char *octets = reinterpret_cast<const char *>(sats[k + AVANCE]->sgp4.get());
-            if (octets)
-                for (std::size_t o = 0; o < sizeof(PropagateurSGP4); o += 64)
-                    __builtin_prefetch(octets + o, 1);
-        }
+        if (k + 2 * AVANCE < n)
+            SGP4Vectoriel::prefetchDebut(*sats[k + 2 * AVANCE]);
+        if (k + AVANCE < n)
+            SGP4Vectoriel::prefetchProfond(*sats[k + AVANCE]);
         SatGeo *s = sats[k];
         if (!SGP4Vectoriel::vectorisable(*s, (t - s->t0) / SECONDES_PAR_MINUTE)) {
             reprises.push_back(k);
