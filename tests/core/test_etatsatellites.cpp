@@ -137,8 +137,15 @@ constexpr double ECART_SGP4_VITESSE = 1e-3;   // m/s
 constexpr double ECART_SGP4_ANGLE = 1e-9;     // rad
 constexpr double ECART_SGP4_ROTATION = 1e-12; // rad/s
 
-// Worst gaps met (printed for the record).
-double pirePosition = 0.0, pireVitesse = 0.0;
+// Beyond this distance (past every orbit of the catalogues) a state is outside the theory's use:
+// a set with a strong drag term run days back before its epoch grows to millions of kilometres,
+// and the drag polynomial magnifies rounding (2e-11 relative seen at 3e12 m, 2e-13 at 9e8 m);
+// there lengths and speeds are held to 1e-9 relative.
+constexpr double DISTANCE_HORS_USAGE = 1e8;  // m
+constexpr double ECART_RELATIF_HORS_USAGE = 1e-9;
+
+// Worst gaps met within DISTANCE_HORS_USAGE (printed for the record).
+double pirePosition = 0.0, pireVitesse = 0.0, distancePire = 0.0;
 
 // The first field of b farther from a than allowed on SGP4, or an empty text; the error code
 // must be the same.
@@ -146,16 +153,23 @@ QString champEloigneSGP4(const SatGeo &a, const SatGeo &b)
 {
     if (a.erreurSGP4 != b.erreurSGP4)
         return QString("erreur %1 au lieu de %2").arg(b.erreurSGP4).arg(a.erreurSGP4);
-    pirePosition = std::max(pirePosition, ecartVec(a.position, b.position));
-    pireVitesse = std::max(pireVitesse, ecartVec(a.vitesse, b.vitesse));
+    const bool horsUsage = a.distance > DISTANCE_HORS_USAGE;
+    if (!horsUsage) {
+        if (ecartVec(a.position, b.position) > pirePosition)
+            distancePire = a.distance;
+        pirePosition = std::max(pirePosition, ecartVec(a.position, b.position));
+        pireVitesse = std::max(pireVitesse, ecartVec(a.vitesse, b.vitesse));
+    }
+    const double permisLongueur = horsUsage ? ECART_RELATIF_HORS_USAGE * a.distance : ECART_SGP4_LONGUEUR;
+    const double permisVitesse = horsUsage ? ECART_RELATIF_HORS_USAGE * v3_norm(&a.vitesse) : ECART_SGP4_VITESSE;
     const struct {
         const char *nom;
         double ecart, permis;
     } champs[] = {
         {"dateEtat", std::fabs(a.dateEtat - b.dateEtat), 0.0},
-        {"position", ecartVec(a.position, b.position), ECART_SGP4_LONGUEUR},
-        {"distance", std::fabs(a.distance - b.distance), ECART_SGP4_LONGUEUR},
-        {"vitesse", ecartVec(a.vitesse, b.vitesse), ECART_SGP4_VITESSE},
+        {"position", ecartVec(a.position, b.position), permisLongueur},
+        {"distance", std::fabs(a.distance - b.distance), permisLongueur},
+        {"vitesse", ecartVec(a.vitesse, b.vitesse), permisVitesse},
         {"vitRotation", ecartVec(a.vitRotation, b.vitRotation), ECART_SGP4_ROTATION},
         {"repereOrbital", ecartMat(a.repereOrbital, b.repereOrbital), ECART_SGP4_ANGLE},
         {"repereTerrestre", ecartMat(a.repereTerrestre, b.repereTerrestre), ECART_SGP4_ANGLE},
@@ -401,7 +415,8 @@ private slots:
                 erreurs += reference.erreurSGP4 != 0;
             }
         }
-        std::printf("Pires ecarts SGP4 : position %.3g m, vitesse %.3g m/s\n", pirePosition, pireVitesse);
+        std::printf("Pires ecarts SGP4 : position %.3g m (a %.3g m du centre), vitesse %.3g m/s\n", pirePosition,
+                    distancePire, pireVitesse);
         QVERIFY(etats > 500);
         QVERIFY(erreurs > 0);  // the cases that decay or leave the theory's domain
     }
@@ -421,11 +436,11 @@ private slots:
     {
         QFETCH(int, nbFils);
         choisitModeleOrbite(MODELE_SGP4, {});
-        const QVector<TwoLE> jeux = catalogueSGP4(1000);
+        const QVector<TwoLE> jeux = catalogueSGP4(2000);
         auto reference = flotteSGP4(jeux);
         auto ensemble = flotteSGP4(jeux);
         auto seul = flotteSGP4(jeux);
-        QVERIFY(reference.size() > 950);
+        QVERIFY(reference.size() > 1900);
         QList<SatGeo *> liste, listeSeul;
         for (std::size_t k = 0; k < reference.size(); ++k) {
             liste.append(ensemble[k].get());
@@ -466,6 +481,8 @@ private slots:
             if (t == T_DEBUT_S + 5.0 * 86400.0)
                 QVERIFY(arretes > 0);  // some low perigees have come down
         }
+        std::printf("Pires ecarts SGP4 : position %.3g m (a %.3g m du centre), vitesse %.3g m/s\n", pirePosition,
+                    distancePire, pireVitesse);
     }
 };
 
