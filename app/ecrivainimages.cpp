@@ -5,10 +5,86 @@
 #include <QFile>
 #include <QImageWriter>
 
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg's errors back to the caller rather than out of the program.
+struct ErreurJpeg {
+    jpeg_error_mgr mgr;
+    std::jmp_buf retour;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void sortieErreurJpeg(j_common_ptr cinfo)
+{
+    ErreurJpeg *e = reinterpret_cast<ErreurJpeg *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, e->message);
+    std::longjmp(e->retour, 1);
+}
+
+// The images of the views, 32 bits a pixel, straight to libjpeg as the toolkit's writer gives
+// them to it (the same settings and markers: JFIF with the image's density, quality 75,
+// baseline tables), their bytes read in place rather than turned into RGB row by row first.
+// False when the image is of another kind, or carries texts: the toolkit's writer then.
+bool encodeDirect(const QImage &image, QByteArray *donnees, QString *raison)
+{
+    const QImage::Format f = image.format();
+    if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        || !image.textKeys().isEmpty() || image.isNull() || Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+        return false;
+    jpeg_compress_struct cinfo;
+    ErreurJpeg erreur;
+    cinfo.err = jpeg_std_error(&erreur.mgr);
+    erreur.mgr.error_exit = sortieErreurJpeg;
+    unsigned char *sortie = nullptr;
+    unsigned long taille = 0;
+    if (setjmp(erreur.retour)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(sortie);
+        *raison = QString::fromLocal8Bit(erreur.message);
+        donnees->clear();
+        return true;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &sortie, &taille);
+    cinfo.image_width = JDIMENSION(image.width());
+    cinfo.image_height = JDIMENSION(image.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;  // a QRgb in memory: blue, green, red, alpha
+    jpeg_set_defaults(&cinfo);
+    cinfo.density_unit = 1;  // dots per inch
+    cinfo.X_density = UINT16(qRound(image.dotsPerMeterX() * 2.54 / 100.0));
+    cinfo.Y_density = UINT16(qRound(image.dotsPerMeterY() * 2.54 / 100.0));
+    jpeg_set_quality(&cinfo, 75, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW ligne = const_cast<JSAMPROW>(image.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &ligne, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    *donnees = QByteArray(reinterpret_cast<const char *>(sortie), int(taille));
+    std::free(sortie);
+    return true;
+}
+
+} // namespace
+
 bool ecritJpeg(const QImage &image, const QString &fichier, QString *raison)
 {
     QByteArray donnees;
-    {
+    QString raisonCodeur;
+    if (encodeDirect(image, &donnees, &raisonCodeur)) {
+        if (donnees.isEmpty()) {
+            *raison = raisonCodeur;
+            return false;
+        }
+    } else {
         QBuffer tampon(&donnees);
         tampon.open(QIODevice::WriteOnly);
         QImageWriter codeur(&tampon, "jpg");

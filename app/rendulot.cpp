@@ -28,6 +28,9 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -339,6 +342,12 @@ int executeLot(const OptionsLot &options)
     // the plain desktop's default instead, the size REC records there.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+#ifdef __GLIBC__
+    // Each step's images and their JPEG files are a few megabytes each: kept in the C library's
+    // heap once freed rather than given back to the system and faulted in anew page by page.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
 
     bool interrompu = false;
     std::function<void()> arreteEncodeur;

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(CAELORA_VECTEURS_MVEC) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "astro/rapport.h"
 #include "astro/reperes.h"
 #include "astro/soleil.h"
@@ -366,6 +370,74 @@ void Etoile::moveToEpoch(double y)
     epoch = y;
 }
 
+namespace {
+
+#if defined(CAELORA_VECTEURS_MVEC) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+// The proper motions of a precession step four stars at a time: 256-bit vectors (AVX2, on
+// these functions only, once the processor has been checked) and the C library's vector sine
+// and cosine, a few units in the last place from the scalar ones.
+#define ETOILES_VECTORIEL __attribute__((target("avx2")))
+
+extern "C" {
+ETOILES_VECTORIEL __m256d _ZGVdN4v_sin(__m256d x);
+ETOILES_VECTORIEL __m256d _ZGVdN4v_cos(__m256d x);
+}
+
+bool deplacementVectoriel()
+{
+    static const bool disponible = __builtin_cpu_supports("avx2");
+    return disponible;
+}
+
+// Etoile::moveToEpoch of e[0..nb) to y[0..nb), the same formulas (the lanes after nb repeat
+// the last star and are not written).
+ETOILES_VECTORIEL void deplaceQuatre(Etoile *const e[4], const double y[4], int nb)
+{
+    double ra[4], dec[4], pmRa[4], pmDec[4], ye[4];
+    for (int j = 0; j < 4; ++j) {
+        const int k = j < nb ? j : nb - 1;
+        ra[j] = e[k]->ra2000;
+        dec[j] = e[k]->dec2000;
+        pmRa[j] = e[k]->pmRa;
+        pmDec[j] = e[k]->pmDec;
+        ye[j] = y[k];
+    }
+    const __m256d t = _mm256_loadu_pd(ye);
+    const __m256d a = _mm256_loadu_pd(ra) + t * _mm256_loadu_pd(pmRa);
+    const __m256d d = _mm256_loadu_pd(dec) + t * _mm256_loadu_pd(pmDec);
+    const __m256d cd = _ZGVdN4v_cos(d);
+    alignas(32) double x[4], yy[4], z[4], av[4], dv[4];
+    _mm256_store_pd(x, cd * _ZGVdN4v_cos(a));
+    _mm256_store_pd(yy, cd * _ZGVdN4v_sin(a));
+    _mm256_store_pd(z, _ZGVdN4v_sin(d));
+    _mm256_store_pd(av, a);
+    _mm256_store_pd(dv, d);
+    for (int j = 0; j < nb; ++j) {
+        e[j]->raEpoch = av[j];
+        e[j]->decEpoch = dv[j];
+        e[j]->uEpoch = Vec3{x[j], yy[j], z[j]};
+        e[j]->epoch = ye[j];
+    }
+}
+
+#else
+
+bool deplacementVectoriel()
+{
+    return false;
+}
+
+void deplaceQuatre(Etoile *const e[4], const double y[4], int nb)
+{
+    for (int j = 0; j < nb; ++j)
+        e[j]->moveToEpoch(y[j]);
+}
+
+#endif
+
+} // namespace
+
 void Etoile::precess()
 {
     m3_mulv(&uMoyen, &precMat, &uEpoch);
@@ -412,6 +484,28 @@ void updateStars(double d, double p)
     // by a product: a division per star would double the cost of the loop).
     const double yp = Tp * 100.0;
     const double parP = p > 0.0 ? 1.0 / p : 0.0;
+    auto placeDeDate = [&](Etoile &e) {
+        if (precession)
+            m3_mulv(&e.uMoyen, &precMat, &e.uEpoch);
+        if (aberration)
+            e.uDate = aberre(e.uMoyen, a);
+        else
+            e.uDate = e.uMoyen;
+    };
+    // The stars whose proper motion moves go four by four (every one of them, the last group
+    // short, so that a star's place never depends on the stars moved with it).
+    const bool vectoriel = deplacementVectoriel();
+    Etoile *groupe[4];
+    double yGroupe[4];
+    int nbGroupe = 0;
+    auto videGroupe = [&]() {
+        if (nbGroupe == 0)
+            return;
+        deplaceQuatre(groupe, yGroupe, nbGroupe);
+        for (int j = 0; j < nbGroupe; ++j)
+            placeDeDate(*groupe[j]);
+        nbGroupe = 0;
+    };
     for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
         Etoile &e = tableEtoiles[hr];
         if (!e.valid)
@@ -421,14 +515,20 @@ void updateStars(double d, double p)
             const double x = yp * e.pmTotal * parP;
             if (p > 0.0 && std::fabs(x) < PAS_GRILLE_MAX)
                 ye = e.pmTotal > 0.0 ? indiceProche(x) * (p / e.pmTotal) : 0.0;
-            if (ye != e.epoch)
-                e.moveToEpoch(ye);
-            m3_mulv(&e.uMoyen, &precMat, &e.uEpoch);
+            if (ye != e.epoch) {
+                if (!vectoriel) {
+                    e.moveToEpoch(ye);
+                } else {
+                    groupe[nbGroupe] = &e;
+                    yGroupe[nbGroupe] = ye;
+                    if (++nbGroupe == 4)
+                        videGroupe();
+                    continue;
+                }
+            }
         }
-        if (aberration)
-            e.uDate = aberre(e.uMoyen, a);
-        else
-            e.uDate = e.uMoyen;
+        placeDeDate(e);
     }
+    videGroupe();
     aberYears = ya;
 }

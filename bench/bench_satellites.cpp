@@ -188,6 +188,33 @@ void BM_PasDePropagationJeux(benchmark::State &state)
 }
 BENCHMARK(BM_PasDePropagationJeux)->Arg(MODELE_KEPLER_J2)->Arg(MODELE_SGP4)->Unit(benchmark::kMillisecond);
 
+// The same catalogue on SGP4/SDP4 as the scene update steps it: split over nbFils threads
+// (the argument; 0: one per core), four at a time where the processor allows.
+void BM_PasDePropagationJeuxScene(benchmark::State &state)
+{
+    const int nbFils = int(state.range(0));
+    choisitModeleOrbite(MODELE_SGP4, {});
+    std::vector<std::unique_ptr<SatGeo>> satellites;
+    QList<SatGeo *> liste;
+    for (const TwoLE &j : jeuxCatalogue()) {
+        auto s = std::make_unique<SatGeo>();
+        if (s->setTLE(j)) {
+            liste.append(s.get());
+            satellites.push_back(std::move(s));
+        }
+    }
+    double t = T_DEBUT_S;
+    for (auto _ : state) {
+        t += PAS_S;
+        etatSatellites(liste, t, PRECISION_RAD, nbFils);
+        benchmark::DoNotOptimize(satellites.back()->position);
+    }
+    state.counters["satellites"] = double(satellites.size());
+    state.counters["etats_par_s"] = benchmark::Counter(double(satellites.size()), benchmark::Counter::kIsIterationInvariantRate);
+    choisitModeleOrbite(MODELE_KEPLER_J2, {});
+}
+BENCHMARK(BM_PasDePropagationJeuxScene)->ArgName("fils")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The theory alone: one TEME state of each of the 10 000 sets (mean time per state in the
 // counter, to set beside the reference implementation's).
 void BM_PropagateurSGP4(benchmark::State &state)

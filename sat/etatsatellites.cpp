@@ -4,6 +4,9 @@
 #include "sat/keplervectoriel.h"
 #include "sat/modeleorbite.h"
 #include "sat/satgeo.h"
+#include "sat/satsgp4.h"
+#include "sat/sgp4.h"
+#include "sat/sgp4vectoriel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr int TAILLE_LOT = 128;          // satellites per task
 constexpr int MIN_SATELLITES_FILS = 256; // below this, one thread does it all
+constexpr double SECONDES_PAR_MINUTE = 60.0;
 
 // A fixed team of worker threads that, with the calling thread, run the tasks 0 to n - 1 of
 // one job and return when all are done. Tasks are taken in turn from a shared counter.
@@ -111,6 +115,50 @@ Equipe &equipe(int nbFils)
     return *e;
 }
 
+// The satellites on the SGP4 model, split over the threads as the Keplerian ones, four at a
+// time where the processor allows; those the vector path leaves aside (an error met or to
+// report, a stopped propagator) then run the scalar path on this thread, in list order, so
+// that the messages come as the satellites one after the other would give them.
+void etatSGP4Ensemble(const std::vector<SatGeo *> &liste, double t, double precision, int nbFils)
+{
+    const Mat3 temeRc = matriceTemeVersRc(t / SECONDES_PAR_JOUR);
+    const Mat3 rotTerre = earthRot;
+    const bool vectoriel = sgp4VectorielDisponible();
+    SatGeo *const *sats = liste.data();
+    const int n = int(liste.size());
+    const int nbLots = (n + TAILLE_LOT - 1) / TAILLE_LOT;
+    thread_local std::vector<std::vector<int>> repriseLots;  // by batch, indices within it
+    if (int(repriseLots.size()) < nbLots)
+        repriseLots.resize(std::size_t(nbLots));
+    std::vector<std::vector<int>> &reprises = repriseLots;  // the workers see this thread's lists
+    const std::function<void(int)> lot = [&](int k) {
+        const int debut = k * TAILLE_LOT, fin = std::min(n, (k + 1) * TAILLE_LOT);
+        std::vector<int> &aReprendre = reprises[std::size_t(k)];
+        aReprendre.clear();
+        if (vectoriel) {
+            etatSGP4Vectoriel(sats + debut, fin - debut, t, temeRc, rotTerre, aReprendre);
+            return;
+        }
+        for (int i = debut; i < fin; ++i) {
+            SatGeo *s = sats[i];
+            double r[3], v[3];
+            if (s->sgp4->propage((t - s->t0) / SECONDES_PAR_MINUTE, r, v) == SGP4_OK)
+                s->etatTEME(t, r, v, temeRc, rotTerre);
+            else
+                aReprendre.push_back(i - debut);
+        }
+    };
+    if (nbFils == 1 || n < MIN_SATELLITES_FILS) {
+        for (int k = 0; k < nbLots; ++k)
+            lot(k);
+    } else {
+        equipe(nbFils).execute(nbLots, lot);
+    }
+    for (int k = 0; k < nbLots; ++k)
+        for (int i : reprises[std::size_t(k)])
+            sats[k * TAILLE_LOT + i]->etatSGP4(t, precision);
+}
+
 } // namespace
 
 void etatSatellites(const QList<SatGeo *> &liste, double t, double precision, int nbFils)
@@ -120,18 +168,26 @@ void etatSatellites(const QList<SatGeo *> &liste, double t, double precision, in
     // The shared state first, on this thread: the Earth's rotation for t, then the SGP4
     // satellites (their frame change reads and may move it, always to the same date).
     updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
-    // the list of this thread's previous step, its storage kept from one step to the next
-    thread_local std::vector<SatGeo *> kepler;
+    // the lists of this thread's previous step, their storage kept from one step to the next
+    thread_local std::vector<SatGeo *> kepler, sgp4;
     kepler.clear();
+    sgp4.clear();
     kepler.reserve(std::size_t(liste.size()));
-    for (SatGeo *s : liste) {
+    const bool modeleSGP4 = modeleOrbite() == MODELE_SGP4;
+    const int taille = int(liste.size());
+    for (int k = 0; k < taille; ++k) {
+        if (k + 32 < taille)
+            __builtin_prefetch(&liste[k + 32]->dateEtat);
+        SatGeo *s = liste[k];
         if (s->dateEtat == t)
             continue;
-        if (s->sgp4 && modeleOrbite() == MODELE_SGP4)
-            s->etat(t, precision);
+        if (s->sgp4 && modeleSGP4)
+            sgp4.push_back(s);
         else
             kepler.push_back(s);
     }
+    if (!sgp4.empty())
+        etatSGP4Ensemble(sgp4, t, precision, nbFils);
     // What SatGeo::etat would have found: the rotation of the last date computed, t.
     const Mat3 rotTerre = earthRot;
     const double angleTerre = std::atan2(rotTerre.m[1], rotTerre.m[0]);

@@ -846,13 +846,19 @@ int SatGeo::etatSGP4(double t, double precision)
         erreurSGP4 = code;
         return code;
     }
-    erreurSGP4 = 0;
-
     updateEarthRotation(t / SECONDES_PAR_JOUR, precision);
+    etatTEME(t, r, v, matriceTemeVersRc(t / SECONDES_PAR_JOUR), earthRot);
+    return 0;
+}
+
+void SatGeo::etatTEME(double t, const double r[3], const double v[3], const Mat3 &temeRc, const Mat3 &rotTerre)
+{
+    dateEtat = t;
+    erreurSGP4 = 0;
     const Vec3 rTeme{r[0] * KM_EN_M, r[1] * KM_EN_M, r[2] * KM_EN_M};
     const Vec3 vTeme{v[0] * KM_EN_M, v[1] * KM_EN_M, v[2] * KM_EN_M};
-    position = temeVersRc(rTeme, t / SECONDES_PAR_JOUR);
-    vitesse = temeVersRc(vTeme, t / SECONDES_PAR_JOUR);
+    m3_mulv(&position, &temeRc, &rTeme);
+    m3_mulv(&vitesse, &temeRc, &vTeme);
 
     Vec3 rho, normale, h, avant;
     distance = v3_unitn(&rho, &position);
@@ -892,9 +898,8 @@ int SatGeo::etatSGP4(double t, double precision)
 
     ascDroite = std::atan2(rho.y, rho.x);
     latitude = std::asin(std::clamp(rho.z, -1.0, 1.0));
-    m3_tmul(&repereTerrestre, &earthRot, &repereOrbital);
+    m3_tmul(&repereTerrestre, &rotTerre, &repereOrbital);
     longitude = std::atan2(repereTerrestre.m[7], repereTerrestre.m[6]);
-    return 0;
 }
 
 // ---------------------------------------------------------------- reports

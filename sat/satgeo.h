@@ -118,6 +118,10 @@ public:
     // State at t by SGP4/SDP4, turned from TEME into Rc (sat/satsgp4.h). Returns 0, or
     // the theory's error code with the previous state kept (reported once on stderr).
     int etatSGP4(double t, double precision);
+    // The state at t from the TEME position r (km) and velocity v (km/s) that the SGP4
+    // propagator has just given (its mean elements of the instant read from it), with the TEME
+    // to Rc matrix and the Earth's rotation of t given: touches no shared state.
+    void etatTEME(double t, const double r[3], const double v[3], const Mat3 &temeRc, const Mat3 &rotTerre);
 
     // Brings the state to instant t (s from J2000.0, UTC); nothing when t equals dateEtat.
     // precision (rad) decides whether the Earth's rotation is recomputed for t.

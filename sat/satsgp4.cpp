@@ -50,3 +50,8 @@ Vec3 temeVersRc(const Vec3 &teme, double joursUT)
     m3_mulv(&rc, &matriceTemeRc(joursUT), &teme);
     return rc;
 }
+
+Mat3 matriceTemeVersRc(double joursUT)
+{
+    return matriceTemeRc(joursUT);
+}

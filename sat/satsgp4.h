@@ -18,3 +18,7 @@ bool prepareSGP4(const TwoLE &tle, PropagateurSGP4 &propagateur);
 // between the two frames that the views use for near objects. Without the nutation, which
 // that link leaves out, the satellite is seen from the observer where the theory puts it.
 Vec3 temeVersRc(const Vec3 &teme, double joursUT);
+
+// The matrix of temeVersRc at joursUT with the current earthRot (kept for the next call at
+// the same instant: one thread at a time).
+Mat3 matriceTemeVersRc(double joursUT);

@@ -440,25 +440,27 @@ void PropagateurSGP4::dsinit(const Commun &c, double tc, double xpidot, double &
 
 // Secular lunar-solar terms and the resonance integration (Euler-Maclaurin, 720 min steps,
 // going on from the last step kept when it lies between the epoch and t).
-void PropagateurSGP4::dspace(double t, double tc, double &em, double &argpm, double &inclm,
-                             double &xl_, double &mm, double &xn_, double &nodem, double &dndt,
-                             double &nm)
+void PropagateurSGP4::dspace(double t, double &em, double &argpm, double &inclm, double &mm,
+                             double &nodem, double &nm)
+{
+    em = em + dedt * t;
+    inclm = inclm + didt * t;
+    argpm = argpm + domdt * t;
+    nodem = nodem + dnodt * t;
+    mm = mm + dmdt * t;
+    if (irez != 0)
+        resonance(t, nodem, argpm, mm, nm);
+}
+
+// The resonance integration at t (minutes), going on from the last step kept.
+void PropagateurSGP4::resonance(double t, double nodem, double argpm, double &mm, double &nm)
 {
     constexpr double FASX2 = 0.13130908, FASX4 = 2.8843198, FASX6 = 0.37448087;
     constexpr double G22 = 5.7686396, G32 = 0.95240898, G44 = 1.8014998, G52 = 1.0508330;
     constexpr double G54 = 4.4108898;
     constexpr double STEPP = 720.0, STEPN = -720.0, STEP2 = 259200.0;
 
-    dndt = 0.0;
-    const double theta = std::fmod(gsto + tc * RPTIM, DEUXPI);
-    em = em + dedt * t;
-    inclm = inclm + didt * t;
-    argpm = argpm + domdt * t;
-    nodem = nodem + dnodt * t;
-    mm = mm + dmdt * t;
-
-    if (irez == 0)
-        return;
+    const double theta = std::fmod(gsto + t * RPTIM, DEUXPI);
     if (atime == 0.0 || t * atime <= 0.0 || std::fabs(t) < std::fabs(atime)) {
         atime = 0.0;
         xni = no;
@@ -467,7 +469,12 @@ void PropagateurSGP4::dspace(double t, double tc, double &em, double &argpm, dou
     const double delt = t > 0.0 ? STEPP : STEPN;
     double ft = 0.0, xndt = 0.0, xldot = 0.0, xnddt = 0.0;
     for (;;) {
-        if (irez != 2) {
+        if (atime == memoAtime && xli == memoXli && xni == memoXni) {
+            // the derivatives of the node the last call ended on
+            xndt = memoXndt;
+            xldot = memoXldot;
+            xnddt = memoXnddt;
+        } else if (irez != 2) {
             // near-synchronous resonance terms
             xndt = del1 * std::sin(xli - FASX2) + del2 * std::sin(2.0 * (xli - FASX4))
                    + del3 * std::sin(3.0 * (xli - FASX6));
@@ -496,6 +503,12 @@ void PropagateurSGP4::dspace(double t, double tc, double &em, double &argpm, dou
         }
         if (std::fabs(t - atime) < STEPP) {
             ft = t - atime;
+            memoAtime = atime;
+            memoXli = xli;
+            memoXni = xni;
+            memoXndt = xndt;
+            memoXldot = xldot;
+            memoXnddt = xnddt;
             break;
         }
         xli = xli + xldot * delt + xndt * STEP2;
@@ -509,10 +522,8 @@ void PropagateurSGP4::dspace(double t, double tc, double &em, double &argpm, dou
         mm = xl - 2.0 * nodem + 2.0 * theta;
     else
         mm = xl - nodem - argpm + theta;
-    dndt = nm - no;
+    const double dndt = nm - no;
     nm = no + dndt;
-    xl_ = xli;
-    xn_ = xni;
 }
 
 int PropagateurSGP4::init(const ElementsSGP4 &el)
@@ -554,6 +565,8 @@ int PropagateurSGP4::init(const ElementsSGP4 &el)
     no = noKozai / (1.0 + del);
     const double ao = std::pow(XKE / no, X2O3);
     const double sinio = std::sin(inclo);
+    sinInclo = sinio;
+    cosInclo = cosio;
     const double po = ao * omeosq;
     const double con42 = 1.0 - 5.0 * cosio2;
     con41 = -con42 - cosio2 - cosio2;
@@ -713,10 +726,8 @@ int PropagateurSGP4::calcule(double tsince, double r[3], double v[3])
     double nm = no;
     double em = ecco;
     double inclm = inclo;
-    if (methode == 'd') {
-        double dndt = 0.0, xlLu = 0.0, xnLu = 0.0;
-        dspace(t, t, em, argpm, inclm, xlLu, mm, xnLu, nodem, dndt, nm);
-    }
+    if (methode == 'd')
+        dspace(t, em, argpm, inclm, mm, nodem, nm);
 
     if (nm <= 0.0)
         return SGP4_MOUVEMENT_MOYEN;
@@ -736,17 +747,14 @@ int PropagateurSGP4::calcule(double tsince, double r[3], double v[3])
     xlm = std::fmod(xlm, DEUXPI);
     mm = std::fmod(xlm - argpm - nodem, DEUXPI);
 
-    const double sinim = std::sin(inclm);
-    const double cosim = std::cos(inclm);
-
-    // lunar-solar periodics
+    // lunar-solar periodics (near the Earth, the inclination of the epoch)
     double ep = em;
     double xincp = inclm;
     double argpp = argpm;
     double nodep = nodem;
     double mp = mm;
-    double sinip = sinim;
-    double cosip = cosim;
+    double sinip = sinInclo;
+    double cosip = cosInclo;
     double aycofT = aycof, xlcofT = xlcof, con41T = con41, x1mth2T = x1mth2, x7thm1T = x7thm1;
     if (methode == 'd') {
         dpper(t, false, ep, xincp, nodep, argpp, mp);

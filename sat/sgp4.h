@@ -8,6 +8,7 @@
 // Units follow the theory: minutes from epoch, kilometres and km/s; states are in TEME
 // (true equator, mean equinox of the epoch of each instant). No process-wide state.
 #include <cstdint>
+#include <limits>
 
 struct TwoLE;
 
@@ -83,20 +84,30 @@ private:
                double &argpp, double &mp) const;
     void dsinit(const Commun &c, double tc, double xpidot, double &em, double &argpm, double &inclm, double &mm,
                 double &nm, double &nodem);
-    void dspace(double t, double tc, double &em, double &argpm, double &inclm, double &xli,
-                double &mm, double &xni, double &nodem, double &dndt, double &nm);
+    void dspace(double t, double &em, double &argpm, double &inclm, double &mm, double &nodem,
+                double &nm);
+    void resonance(double t, double nodem, double argpm, double &mm, double &nm);
 
+    // What a step of a near-Earth satellite reads and writes first, in the object's first five
+    // cache lines (a scene steps thousands of them: the deep-space terms come after).
     bool pret = false;
     char methode = 'n';
     int isimp = 0;
-    double epoque = 0;  // days from SGP4_JJ_ORIGINE
+    // first failures met after and before the epoch (minutes), with their codes
+    int codeApres = SGP4_OK, codeAvant = SGP4_OK;
+    double arretApres = 0, arretAvant = 0;
+    // mean elements of the last propagation
+    double omMoy = 0, wMoy = 0, mMoy = 0;
     // elements
-    double bstar = 0, ecco = 0, inclo = 0, nodeo = 0, argpo = 0, mo = 0, noKozai = 0, no = 0;
+    double bstar = 0, ecco = 0, inclo = 0, nodeo = 0, argpo = 0, mo = 0, no = 0;
     // near-Earth coefficients
-    double a = 0, aycof = 0, con41 = 0, cc1 = 0, cc4 = 0, cc5 = 0, d2 = 0, d3 = 0, d4 = 0;
+    double aycof = 0, con41 = 0, cc1 = 0, cc4 = 0, cc5 = 0, d2 = 0, d3 = 0, d4 = 0;
     double delmo = 0, eta = 0, argpdot = 0, omgcof = 0, sinmao = 0, t2cof = 0, t3cof = 0;
     double t4cof = 0, t5cof = 0, x1mth2 = 0, x7thm1 = 0, mdot = 0, nodedot = 0, xlcof = 0;
-    double xmcof = 0, nodecf = 0, gsto = 0;
+    double xmcof = 0, nodecf = 0;
+    double sinInclo = 0, cosInclo = 1;  // sine and cosine of the inclination at epoch
+    double epoque = 0;  // days from SGP4_JJ_ORIGINE
+    double noKozai = 0, a = 0, gsto = 0;
     // deep space
     int irez = 0;
     double d2201 = 0, d2211 = 0, d3210 = 0, d3222 = 0, d4410 = 0, d4422 = 0, d5220 = 0;
@@ -106,11 +117,11 @@ private:
     double sh3 = 0, si2 = 0, si3 = 0, sl2 = 0, sl3 = 0, sl4 = 0, xfact = 0, xgh2 = 0;
     double xgh3 = 0, xgh4 = 0, xh2 = 0, xh3 = 0, xi2 = 0, xi3 = 0, xl2 = 0, xl3 = 0;
     double xl4 = 0, xlamo = 0, zmol = 0, zmos = 0, atime = 0, xli = 0, xni = 0;
-    // mean elements of the last propagation
-    double omMoy = 0, wMoy = 0, mMoy = 0;
-    // first failures met after and before the epoch (minutes), with their codes
-    double arretApres = 0, arretAvant = 0;
-    int codeApres = SGP4_OK, codeAvant = SGP4_OK;
+    // derivatives of the resonance at the integrator's last node (atime, xli, xni)
+    double memoAtime = std::numeric_limits<double>::quiet_NaN(), memoXli = 0, memoXni = 0;
+    double memoXndt = 0, memoXldot = 0, memoXnddt = 0;
 
     int calcule(double tsince, double r[3], double v[3]);
+
+    friend struct SGP4Vectoriel;  // the same theory four satellites at a time (sat/sgp4vectoriel.cpp)
 };

@@ -7,7 +7,7 @@ set -eu
 PAQUETS="build-essential cmake pkg-config qtbase5-dev qtbase5-dev-tools \
 libgl1-mesa-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 libbenchmark-dev \
 xvfb xauth x11-utils xdotool imagemagick ffmpeg parallel fonts-dejavu-core locales \
-libnova-dev swetest swe-basic-data \
+libnova-dev liberfa-dev libjpeg-dev swetest swe-basic-data \
 qttranslations5-l10n desktop-file-utils appstream dpkg-dev groff-base"
 
 # With the argument "fuzz": clang and its runtimes (libFuzzer, sanitizers), used only to

@@ -445,6 +445,18 @@ void StarsWidget::paintSky(QPainter &p)
     apresPeinture(p, proj);
 }
 
+// The order is the magnitudes', not the table's: the star read AVANCE_ORDRE places further on
+// is fetched meanwhile (its magnitude, its validity and its place).
+void StarsWidget::prechargeEtoile(std::size_t i) const
+{
+    if (i >= ordreEtoiles.size())
+        return;
+    const Etoile &e = stars[ordreEtoiles[i]];
+    __builtin_prefetch(&e.vmag);
+    __builtin_prefetch(&e.uDate);
+    __builtin_prefetch(&e.valid);
+}
+
 void StarsWidget::prepareOrdreEtoiles()
 {
     // The order kept is checked against the table at each paint (a few microseconds): it
@@ -454,6 +466,7 @@ void StarsWidget::prepareOrdreEtoiles()
         nbValides += stars[hr].valid ? 1 : 0;
     bool bon = ordreSource == stars && int(ordreEtoiles.size()) == nbValides;
     for (std::size_t i = 0; bon && i < ordreEtoiles.size(); ++i) {
+        prechargeEtoile(i + AVANCE_ORDRE);
         const Etoile &e = stars[ordreEtoiles[i]];
         bon = e.valid && (i == 0 || !(e.vmag > stars[ordreEtoiles[i - 1]].vmag));
     }
@@ -555,7 +568,9 @@ void StarsWidget::paintEtoiles(QPainter &p, const Projecteur &proj, const QPen &
             p.drawImage(q.x() - c, q.y() - c, t);
         lotPoints.clear();
     };
-    for (const int hr : ordreEtoiles) {
+    for (std::size_t i = 0; i < ordreEtoiles.size(); ++i) {
+        prechargeEtoile(i + AVANCE_ORDRE);
+        const int hr = ordreEtoiles[i];
         const Etoile &e = stars[hr];
         if (e.vmag > magmin)
             continue;

@@ -201,6 +201,8 @@ private:
     // Star order by disc width (faintest first), built once for the star table and built
     // again only when the table's stars or magnitudes changed.
     void prepareOrdreEtoiles();
+    static constexpr std::size_t AVANCE_ORDRE = 16;  // stars fetched ahead in ordreEtoiles
+    void prechargeEtoile(std::size_t i) const;
     // The stamp of a disc of quantised width index k in the colour of pen, drawn once and
     // kept while the colour stays the same.
     const QImage &tamponDisque(int k, const QPen &pen);

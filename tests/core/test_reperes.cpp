@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +101,7 @@ private slots:
     void cacheEtoiles();
     void retourEnArriere();
     void aberrationSeule();
+    void mouvementPropreEtoiles();
 };
 
 void TestReperes::obliquite_data()
@@ -641,4 +643,28 @@ void TestReperes::aberrationSeule()
 }
 
 QTEST_GUILESS_MAIN(TestReperes)
+// A precession step 50 years on moves every star with a proper motion: each one's place of its
+// own epoch is the catalogue position carried by its proper motion to that epoch, to the last
+// bits of the sines and cosines, however many stars are moved with it.
+void TestReperes::mouvementPropreEtoiles()
+{
+    updateStars(0.0, 1e-7);
+    updateStars(50.0 * 365.25, 1e-7);
+    int deplacees = 0;
+    for (int hr = 1; hr <= NB_HR_MAX; ++hr) {
+        const Etoile &e = tableEtoiles[hr];
+        if (!e.valid || e.epoch == 0.0)
+            continue;
+        ++deplacees;
+        QCOMPARE(e.raEpoch, e.ra2000 + e.epoch * e.pmRa);
+        QCOMPARE(e.decEpoch, e.dec2000 + e.epoch * e.pmDec);
+        const Vec3 u{std::cos(e.decEpoch) * std::cos(e.raEpoch), std::cos(e.decEpoch) * std::sin(e.raEpoch),
+                     std::sin(e.decEpoch)};
+        QVERIFY2(ecart(u, e.uEpoch) < 1e-15, qPrintable(QString("HR %1").arg(hr)));
+        // the instant of its own grid (p / pmTotal years) nearest to the date
+        QVERIFY(std::fabs(e.epoch - 50.0) <= 0.5 * 1e-7 / e.pmTotal + 1e-9);
+    }
+    QVERIFY(deplacees > 8000);
+}
+
 #include "test_reperes.moc"

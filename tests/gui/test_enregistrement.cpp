@@ -16,10 +16,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
 #include <QMessageBox>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -264,6 +267,8 @@ private slots:
     void failedWriteStopsAndSaysWhy();
     void viewsWithoutImagesAreNotAssembled_data();
     void viewsWithoutImagesAreNotAssembled();
+    void jpegCommeLeToolkit_data();
+    void jpegCommeLeToolkit();
     void encoderFailureReportedOnce_data();
     void encoderFailureReportedOnce();
     void cancelStopsEncoderKeepsImages();
@@ -822,6 +827,57 @@ void TestEnregistrement::viewsWithoutImagesAreNotAssembled()
     QCOMPARE(questions, attendues);
     QCOMPARE(lignes(journal), faites);
     QCOMPARE(videosJouees, faites);
+}
+
+// The images written as JPEG are, byte for byte, those of the toolkit's own writer at its
+// default quality, whatever the 32-bit format of the view and its density: a sky with discs,
+// lines, text and a gradient, and the Earth view's kind of image.
+void TestEnregistrement::jpegCommeLeToolkit_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("pointsParMetre");
+    QTest::newRow("ciel ARGB32 premultiplie") << int(QImage::Format_ARGB32_Premultiplied) << 3780;
+    QTest::newRow("terre RGB32") << int(QImage::Format_RGB32) << 3780;
+    QTest::newRow("ARGB32, 300 dpi") << int(QImage::Format_ARGB32) << 11811;
+    QTest::newRow("RGB888, par le toolkit") << int(QImage::Format_RGB888) << 3780;
+}
+
+void TestEnregistrement::jpegCommeLeToolkit()
+{
+    QFETCH(int, format);
+    QFETCH(int, pointsParMetre);
+    QImage image(333, 217, QImage::Format(format));
+    image.fill(QColor(10, 20, 60));
+    {
+        QPainter p(&image);
+        QLinearGradient degrade(0, 0, 333, 217);
+        degrade.setColorAt(0, QColor(0, 40, 90));
+        degrade.setColorAt(1, QColor(250, 200, 30));
+        p.fillRect(QRect(0, 0, 200, 100), degrade);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2));
+        for (int k = 0; k < 40; ++k)
+            p.drawEllipse(QPointF(7 + 8 * k, 150 + 20 * std::sin(k)), 1 + k % 5, 1 + k % 5);
+        p.drawLine(0, 216, 332, 0);
+        p.drawText(20, 200, QStringLiteral("Bételgeuse"));
+    }
+    image.setDotsPerMeterX(pointsParMetre);
+    image.setDotsPerMeterY(pointsParMetre);
+    QByteArray attendu;
+    {
+        QBuffer tampon(&attendu);
+        tampon.open(QIODevice::WriteOnly);
+        QVERIFY(QImageWriter(&tampon, "jpg").write(image));
+    }
+    QTemporaryDir tmp;
+    const QString fichier = tmp.filePath("img.jpg");
+    QString raison;
+    QVERIFY2(ecritJpeg(image, fichier, &raison), qPrintable(raison));
+    QFile f(fichier);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray ecrit = f.readAll();
+    QCOMPARE(ecrit.size(), attendu.size());
+    QVERIFY(ecrit == attendu);
 }
 
 void TestEnregistrement::encoderFailureReportedOnce_data()
