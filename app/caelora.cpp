@@ -34,7 +34,13 @@
 namespace {
 
 const char *const TEXTE_AIDE =
-    "<h4>Interface de commande :</h4><ul><li>Bouton REC : Pour faire un enregistrement des images en vue de faire une vidéo.<br/>Une seule image est enregistrée à chaque pas d'avance de la simulation.</li><li>Bouton PLAY/PAUSE : Pour faire avancer ou stopper la simulation.</li>.<li>Bouton UN_PAS_DIR/Un_PAS_INV : pour faire avancer/reculer la simulation d'un seul pas.</li><li>Bouton INVERSER : Pour inverser le sens de la simulation.</li><li>BOUTON INIT : Pour revenir au début</li><li>Le numéro du pas encours et le nombre de pas total est affiché entre le bouton INIT et le curseur.<br/>Le nombre de pas total dépend de l'ordonnancement choisi (voir menu Ordonnancement).<br/>Le curseur permet de commander le numéro des pas dans les deux sens.</li></ul><h4>Menu contextuel :</h4><ul><li>Ordonnancement :<br/>Affiche une boite de dialogue permettant de modifier les dates et tranches d'observation.</li><li>Configuration :<br/>Pour ajouter des satellites et modifier la position de l'observateur.<br/>Les jeux d'éléments se chargent depuis des fichiers TLE (numéros à 5 chiffres ou Alpha-5, avec ou sans ligne de nom) ou OMM (CSV, JSON, XML), quel que soit le nom du fichier. Un jeu dont le numéro de catalogue est déjà dans la liste la remplace, sauf s'il est plus ancien ; « Vider la liste » les retire tous.<br/>Le « Modèle d'orbite » (Képler + J2 ou SGP4/SDP4) des satellites issus de jeux d'éléments n'est pas enregistré dans le fichier scénario : il reste celui choisi dans la configuration.</li><li>Ecriture scenario :<br/>Pour enregistrer les paramètres de configuration et ordonnancement actuels.</li><li>Lecture scenario :<br/>Pour acquérir les paramètres d'un scénario pré-enregistré.</li><li>Affichage ciel étoilé :<br/>Affiche une vue du ciel étoilé depuis un point d'observation sur Terre.</li><li>Affichage Terre :<br/>Affiche la Terre ou la Lune selon divers point de vue.</li><li>Passages… :<br/>Calcule les passages des satellites au-dessus de l'observateur (lever, culmination, coucher, éclairement, visibilité) ; un double-clic sur un passage y amène l'horloge.</li><li>Help :<br/>Affiche cette aide.</li></ul>";
+    "<h4>Interface de commande :</h4><ul><li>Bouton REC : Pour faire un enregistrement des images en vue de faire une vidéo.<br/>Une seule image est enregistrée à chaque pas d'avance de la simulation.</li><li>Bouton PLAY/PAUSE : Pour faire avancer ou stopper la simulation.</li>.<li>Bouton UN_PAS_DIR/Un_PAS_INV : pour faire avancer/reculer la simulation d'un seul pas.</li><li>Bouton INVERSER : Pour inverser le sens de la simulation.</li><li>BOUTON INIT : Pour revenir au début</li><li>Le numéro du pas encours et le nombre de pas total est affiché entre le bouton INIT et le curseur.<br/>Le nombre de pas total dépend de l'ordonnancement choisi (voir menu Ordonnancement).<br/>Le curseur permet de commander le numéro des pas dans les deux sens.</li></ul><h4>Menu contextuel :</h4><ul><li>Ordonnancement :<br/>Affiche une boite de dialogue permettant de modifier les dates et tranches d'observation.</li><li>Configuration :<br/>Pour ajouter des satellites et modifier la position de l'observateur.<br/>Les jeux d'éléments se chargent depuis des fichiers TLE (numéros à 5 chiffres ou Alpha-5, avec ou sans ligne de nom) ou OMM (CSV, JSON, XML), quel que soit le nom du fichier. Un jeu dont le numéro de catalogue est déjà dans la liste la remplace, sauf s'il est plus ancien ; « Vider la liste » les retire tous.<br/>Le « Modèle d'orbite » (Képler + J2 ou SGP4/SDP4) des satellites issus de jeux d'éléments n'est pas enregistré dans le fichier scénario : il reste celui choisi dans la configuration.</li><li>Ecriture scenario :<br/>Pour enregistrer les paramètres de configuration et ordonnancement actuels.</li><li>Lecture scenario :<br/>Pour acquérir les paramètres d'un scénario pré-enregistré.</li><li>Affichage ciel étoilé :<br/>Affiche une vue du ciel étoilé depuis un point d'observation sur Terre.</li><li>Affichage Terre :<br/>Affiche la Terre ou la Lune selon divers point de vue.</li><li>Help :<br/>Affiche cette aide.</li></ul>"
+    "<h4>Autres entrées du menu contextuel :</h4><ul>"
+    "<li>Aller à :<br/>Amène l'horloge au lever, au coucher, à la culmination du Soleil, aux crépuscules, au lever ou au coucher de la Lune, à ses phases, aux équinoxes et solstices suivants ou précédents (Ctrl+touche, Ctrl+Maj+touche pour le précédent).</li>"
+    "<li>Éphémérides du lieu… :<br/>Liste les événements du Soleil et de la Lune d'une période ; un double-clic sur une ligne y amène l'horloge.</li>"
+    "<li>Passages… :<br/>Calcule les passages des satellites au-dessus de l'observateur (lever, culmination, coucher, éclairement, visibilité) ; un double-clic sur un passage y amène l'horloge.</li>"
+    "<li>À propos de Caelora, Quitter (Ctrl+Q).</li></ul>"
+    "<h4>Raccourcis :</h4><ul><li>F1 : cette aide ; Espace : PLAY/PAUSE ; Ctrl+F dans le ciel étoilé : rechercher un astre.</li></ul>";
 
 const char *const TEXTE_A_PROPOS =
     "<h3>Caelora %1</h3>"
@@ -145,6 +151,11 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     connect(actionUniv, &QAction::triggered, this, &Caelora::showUnivSlot);
     addAction(actionUniv);
 
+    actionHelp = new QAction("&Help", this);
+    connect(actionHelp, &QAction::triggered, this, &Caelora::afficheHelpSlot);
+    addAction(actionHelp);
+    // The entries beyond the document's eight come after them.
+
     // "Aller à": next and previous event of each kind, Ctrl+key and Ctrl+Shift+key.
     struct Saut {
         evenements::Genre genre;
@@ -203,10 +214,6 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     auto *actionPassages = new QAction(QStringLiteral("&Passages…"), this);
     connect(actionPassages, &QAction::triggered, passagesDialog, &QWidget::show);
     addAction(actionPassages);
-
-    actionHelp = new QAction("&Help", this);
-    connect(actionHelp, &QAction::triggered, this, &Caelora::afficheHelpSlot);
-    addAction(actionHelp);
 
     // The views' images are saved where the last one was.
     auto demandeImage = [](QWidget *parent, const QString &titre, const QString &,

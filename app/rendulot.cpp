@@ -102,10 +102,10 @@ const char *const TEXTE_AIDE_LOT =
     "\n"
     "Codes de sortie : 0 réussite ; 1 ligne de commande erronée ; 2 scénario absent,\n"
     "illisible ou refusé, ou fichier d'éléments illisible ; 3 répertoire, image ou fichier\n"
-    "impossible à écrire ; 4 rendu OpenGL impossible ; 5 échec de ffmpeg ; 6 téléchargement\n"
-    "impossible et aucune copie du groupe ; 7 données des étoiles illisibles ; 130\n"
-    "interruption (Ctrl+C). Avec --telecharge : 0 dès qu'une copie du groupe est là (nouvelle\n"
-    "ou gardée), 6 sans copie, 1 option ou nom de groupe refusé.\n";
+    "impossible à écrire ; 4 rendu OpenGL impossible ; 5 échec de ffmpeg ;\n"
+    "6 téléchargement impossible et aucune copie du groupe ; 7 données des étoiles\n"
+    "illisibles ; 130 interruption (Ctrl+C). Avec --telecharge : 0 dès qu'une copie du groupe\n"
+    "est là (nouvelle ou gardée), 6 sans copie, 1 option ou nom de groupe refusé.\n";
 
 // Progress and errors go to the standard error stream, the help and the version to the
 // standard output.

@@ -181,17 +181,20 @@ private slots:
         fenetre->confDialog->hide();
     }
 
-    // The document's entries unchanged, then "À propos de Caelora" and "Quitter"; the box
-    // tells the version, the licence (its whole text in the details) and the data's sources.
+    // The document's eight entries first, in their order; "À propos de Caelora" and "Quitter"
+    // last; the box tells the version, the licence (its whole text in the details) and the data's sources.
     void menuContextuelEtAPropos()
     {
         QStringList textes;
         for (QAction *a : fenetre->actions())
             textes << a->text();
-        QVERIFY(textes.contains(QStringLiteral("&Help")));
-        QCOMPARE(textes.mid(textes.size() - 3),
-                 (QStringList{QStringLiteral("&Help"), QStringLiteral("À propos de Caelora"),
-                              QStringLiteral("Quitter")}));
+        QCOMPARE(textes.mid(0, 8),
+                 (QStringList{QStringLiteral("&Ordonnancement"), QStringLiteral("&Configuration"),
+                              QStringLiteral("&Ecriture Scenario"), QStringLiteral("&Lecture Scenario"),
+                              QStringLiteral("&Affichage ciel étoilé"), QStringLiteral("&Affichage Terre"),
+                              QStringLiteral("&Affichage Système solaire"), QStringLiteral("&Help")}));
+        QCOMPARE(textes.mid(textes.size() - 2),
+                 (QStringList{QStringLiteral("À propos de Caelora"), QStringLiteral("Quitter")}));
         QCOMPARE(fenetre->actionHelp->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(fenetre->actionQuitter->shortcut(), QKeySequence(QKeySequence::Quit));
 

@@ -428,21 +428,25 @@ void TestTelechargement::refusGardeLaCopie()
                                                  "06:00 UTC).")
                                       .arg(QDir::toNativeSeparators(copie()))),
              qPrintable(r.message()));
-    const int fois = serveur->demandes.value(QStringLiteral("/") + QString::fromLatin1(mode) + QStringLiteral("/stations"));
+    // Qt Network sends the GET again by itself (twice at most) when the connection drops
+    // before it has begun reading the answer, and such a copy may come late: the program
+    // asked once
+    const QString cheminMode = QStringLiteral("/") + QString::fromLatin1(mode) + QStringLiteral("/stations");
+    const auto fois = [&] { return serveur->demandes.value(cheminMode); };
     if (mode.startsWith("tronque"))
-        // Qt Network sends the GET again by itself (twice at most) when the connection drops
-        // before it has begun reading the answer; the program asked once
-        QVERIFY2(fois >= 1 && fois <= 3, qPrintable(QString::number(fois)));
+        QVERIFY2(fois() >= 1 && fois() <= 3, qPrintable(QString::number(fois())));
     else
-        QCOMPARE(fois, 1);
-    QCOMPARE(serveur->total, 1 + fois);  // a redirect is never followed
+        QCOMPARE(fois(), 1);
+    QCOMPARE(serveur->demandes.value(QStringLiteral("/bon/stations")), 1);  // a redirect is never followed
+    QCOMPARE(serveur->total, 1 + fois());
     QVERIFY(serveur->conditions[1] == DERNIERE_MODIF);
 
     // the failed request counts: none within two hours
     instant = T0.addSecs(5 * 3600 - 1);
     r = telecharge("bon");
     QCOMPARE(int(r.issue), int(ResultatGroupe::Attente));
-    QCOMPARE(serveur->total, 1 + fois);
+    QCOMPARE(serveur->demandes.value(QStringLiteral("/bon/stations")), 1);
+    QCOMPARE(serveur->total, 1 + fois());
 
     // without a copy: none afterwards, and nothing left in the cache but the noted request
     init();
