@@ -142,7 +142,12 @@ ConfDialog::ConfDialog(Simulation &simulation, QWidget *parent)
     comboBoxFuseau->setObjectName(QStringLiteral("comboBox_fuseau"));
     for (const QByteArray &id : QTimeZone::availableTimeZoneIds())
         comboBoxFuseau->addItem(QString::fromUtf8(id));
-    comboBoxFuseau->setCurrentText(QString::fromUtf8(sim.fuseau.id()));
+    // the desktop's zone may be missing from the toolkit's list ("Etc/UTC"): listed first then,
+    // rather than showing another zone than the one in use
+    const QString idFuseau = QString::fromUtf8(sim.fuseau.id());
+    if (comboBoxFuseau->findText(idFuseau) < 0)
+        comboBoxFuseau->insertItem(0, idFuseau);
+    comboBoxFuseau->setCurrentText(idFuseau);
     auto *ligneFuseau = new QHBoxLayout;
     ligneFuseau->addWidget(new QLabel(QStringLiteral("Fuseau horaire de l'heure locale"), this));
     ligneFuseau->addWidget(comboBoxFuseau, 1);

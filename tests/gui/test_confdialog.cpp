@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <QComboBox>
+#include <QTimeZone>
 
 #include <cmath>
 #include <memory>
@@ -166,6 +168,8 @@ private slots:
     void curseurDePrecision();
     void precisionALaConstruction_data();
     void precisionALaConstruction();
+    void fuseauHorsDeLaListe_data();
+    void fuseauHorsDeLaListe();
     void curseurDeLongitude();
     void latitudeTapee();
     void syncPositionMontreSansDeplacer();
@@ -608,6 +612,31 @@ void TestConfDialog::precisionALaConstruction()
     QCOMPARE(autre.findChild<QSlider *>("horizontalSliderPrecision")->value(), position);
     QVERIFY(qAbs(fenetre->sim.precision / apres - 1.0) < tolRelatif);
     QCOMPARE(autre.findChild<QLabel *>("labelPrecision")->text(), texte);
+}
+
+// The zone in use is the one shown, even when the toolkit's list of zones lacks its name (a
+// desktop set to "Etc/UTC"); choosing another one then changes the zone.
+void TestConfDialog::fuseauHorsDeLaListe_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::newRow("Etc/UTC") << QByteArray("Etc/UTC");
+    QTest::newRow("Europe/Paris") << QByteArray("Europe/Paris");
+}
+
+void TestConfDialog::fuseauHorsDeLaListe()
+{
+    QFETCH(QByteArray, id);
+    const QTimeZone zone(id);
+    if (!zone.isValid())
+        QSKIP("zone unknown to this system's time zone database");
+    fenetre->sim.fuseau = zone;
+    ConfDialog autre(fenetre->sim, fenetre.get());
+    auto *liste = autre.findChild<QComboBox *>("comboBox_fuseau");
+    QVERIFY(liste);
+    QCOMPARE(liste->currentText(), QString::fromLatin1(id));
+    QCOMPARE(liste->findText(QString::fromLatin1(id)), liste->currentIndex());
+    liste->setCurrentText(QStringLiteral("Asia/Tokyo"));
+    QCOMPARE(fenetre->sim.fuseau.id(), QByteArray("Asia/Tokyo"));
 }
 
 // Slider at 250: the spin box shows 2.50, the observer is at 2.5 deg and the scene recomputed.
