@@ -13,6 +13,7 @@
 #include "astro/lune.h"
 #include "astro/racines.h"
 #include "astro/reperes.h"
+#include "astro/soleil.h"
 
 namespace evenements {
 
@@ -609,6 +610,38 @@ bool directionPlanete(int k, double t, double *ra, double *dec)
     const double lon = std::atan2(g.y, g.x) + n.dpsi;
     const double lat = std::atan2(g.z, std::hypot(g.x, g.y));
     const Vec3 e = equatorial(lon, lat, n.epsVrai);
+    *ra = angle_mod(std::atan2(e.y, e.x), DEUX_PI);
+    *dec = std::asin(std::clamp(e.z, -1.0, 1.0));
+    return true;
+}
+
+bool placeApparenteEtoile(double ra2000, double dec2000, double pmRa, double pmDec, double t,
+                          double *ra, double *dec)
+{
+    if (!std::isfinite(ra2000) || !std::isfinite(dec2000) || !std::isfinite(pmRa)
+        || !std::isfinite(pmDec) || !std::isfinite(t))
+        return false;
+    const double dTT = ttDe(t / SECONDES_PAR_JOUR);
+    const double T = dTT / JOURS_PAR_SIECLE_JULIEN;
+    // proper motion, precession to the mean equator of date, annual aberration
+    const double a0 = ra2000 + pmRa * dTT / JOURS_PAR_AN_JULIEN;
+    const double d0 = dec2000 + pmDec * dTT / JOURS_PAR_AN_JULIEN;
+    const Vec3 u0{std::cos(d0) * std::cos(a0), std::cos(d0) * std::sin(a0), std::sin(d0)};
+    Mat3 P;
+    matricePrecession(&P, 0.0, T);
+    Vec3 u;
+    m3_mulv(&u, &P, &u0);
+    Vec3 aberration;
+    if (aberrationALaDate(dTT, 0.0, &aberration))
+        u = aberre(u, aberration);
+    // nutation: through the mean ecliptic of date, the longitude moved by dpsi, back by the
+    // true obliquity
+    const Nutation n = nutation(dTT);
+    const double eps = obliquiteMoyenneDeg(T) * DEG_EN_RAD;
+    const double ce = std::cos(eps), se = std::sin(eps);
+    const double lon = std::atan2(u.y * ce + u.z * se, u.x);
+    const double lat = std::asin(std::clamp(-u.y * se + u.z * ce, -1.0, 1.0));
+    const Vec3 e = equatorial(lon + n.dpsi, lat, n.epsVrai);
     *ra = angle_mod(std::atan2(e.y, e.x), DEUX_PI);
     *dec = std::asin(std::clamp(e.z, -1.0, 1.0));
     return true;

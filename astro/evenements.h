@@ -131,6 +131,14 @@ Journee journeeFixe(double ra, double dec, const Lieu &lieu, double t0);
 // seconds. Empty for any other k.
 Journee journeePlanete(int k, const Lieu &lieu, double t0);
 
+// Apparent geocentric right ascension and declination of a star at t (UT seconds since
+// J2000.0), rad, of the true equator and equinox of date: its J2000.0 place (ra2000,
+// dec2000) moved by its proper motion (rad of right ascension and of declination per Julian
+// year), precessed, with the annual aberration and the nutation, whatever precision the
+// views use. False when an input is not finite.
+bool placeApparenteEtoile(double ra2000, double dec2000, double pmRa, double pmDec, double t,
+                          double *ra, double *dec);
+
 // Apparent geocentric right ascension and declination of date of planet k at t (UT seconds
 // since J2000.0) as journeePlanete takes them, rad. False for any other k or t not finite.
 bool directionPlanete(int k, double t, double *ra, double *dec);

@@ -281,6 +281,8 @@ private slots:
     void journeeFixeOuPlanete_data();
     void journeeFixeOuPlanete();
     void journeeFixeRefusee();
+    void placeApparenteDUneEtoile_data();
+    void placeApparenteDUneEtoile();
     void entreesRefusees();
     void nomsDesListes();
 };
@@ -568,6 +570,41 @@ void TestEvenements::journeeFixeRefusee()
     QVERIFY(vide(journeePlanete(8, paris, t0)));
     QVERIFY(vide(journeePlanete(-1, paris, t0)));
     QVERIFY(vide(journee(Astre::Fixe, paris, t0)));
+}
+
+void TestEvenements::placeApparenteDUneEtoile_data()
+{
+    QTest::addColumn<double>("ra2000");   // Bright Star Catalogue, 5th revised ed., J2000.0
+    QTest::addColumn<double>("dec2000");
+    QTest::addColumn<double>("muAlpha");  // on the sky, arcsec a year
+    QTest::addColumn<double>("muDelta");
+    QTest::addColumn<double>("raDate");   // swetest -emos -pf -xf<star> -b24.12.2026 -ut11:00 -fTad
+    QTest::addColumn<double>("decDate");
+    QTest::newRow("Sirius") << (6 + 45 / 60.0 + 8.9 / 3600) * 15 << -(16 + 42 / 60.0 + 58 / 3600.0)
+                            << -0.553 << -1.205 << 101.5924362 << -16.7533861;
+    QTest::newRow("Dubhe") << (11 + 3 / 60.0 + 43.7 / 3600) * 15 << (61 + 45 / 60.0 + 3 / 3600.0)
+                           << -0.119 << -0.067 << 166.3521371 << 61.5993601;
+}
+
+// The catalogue's place brought to the apparent one of 2026-12-24 11:00 UT: within 3" of
+// swetest's (the catalogue gives 0.1 s and 1"; the aberration is 20", the nutation 17").
+void TestEvenements::placeApparenteDUneEtoile()
+{
+    QFETCH(double, ra2000);
+    QFETCH(double, dec2000);
+    QFETCH(double, muAlpha);
+    QFETCH(double, muDelta);
+    QFETCH(double, raDate);
+    QFETCH(double, decDate);
+    const double d = dec2000 * DEG_EN_RAD;
+    double ra, dec;
+    QVERIFY(placeApparenteEtoile(ra2000 * DEG_EN_RAD, d, muAlpha * ARCSEC_EN_RAD / std::cos(d),
+                                 muDelta * ARCSEC_EN_RAD, instant(2026, 12, 24, 11), &ra, &dec));
+    const double ecartRa = std::remainder(ra * RAD_EN_DEG - raDate, 360.0) * 3600 * std::cos(d);
+    const double ecartDec = (dec * RAD_EN_DEG - decDate) * 3600;
+    QVERIFY2(std::fabs(ecartRa) < 3.0 && std::fabs(ecartDec) < 3.0,
+             qPrintable(QString("%1\" %2\"").arg(ecartRa).arg(ecartDec)));
+    QVERIFY(!placeApparenteEtoile(qQNaN(), d, 0, 0, 0, &ra, &dec));
 }
 
 void TestEvenements::entreesRefusees()
