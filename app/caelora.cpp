@@ -4,6 +4,7 @@
 #include "app/confdialog.h"
 #include "app/enregistrement.h"
 #include "app/ephemeridesdialog.h"
+#include "app/evenementsfiche.h"
 #include "astro/evenements.h"
 #include "app/passagesdialog.h"
 #include "app/preferences.h"
@@ -134,6 +135,7 @@ Caelora::Caelora(QWidget *parent) : Brevant(parent)
     starsView = new StarsWidget(720, 500, sim.catalogue, sim.constellations, &sim);
     ConfStarsDialog::attache(starsView);
     enregistreur->branchVueCiel(starsView);
+    starsView->evenementsDuJour = EvenementsFiche(sim);  // the selection's rise and set
     auto *actionStars = new QAction(QStringLiteral("&Affichage ciel étoilé"), this);
     connect(actionStars, &QAction::triggered, this, &Caelora::showStarsSlot);
     addAction(actionStars);

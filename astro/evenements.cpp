@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 #include "astro/constantes.h"
@@ -12,6 +13,7 @@
 #include "astro/lune.h"
 #include "astro/racines.h"
 #include "astro/reperes.h"
+#include "astro/soleil.h"
 
 namespace evenements {
 
@@ -81,6 +83,21 @@ double ttDe(double dUT)
     return dUT + jul2deltaET(dUT + JJ2000);
 }
 
+// The nutation in longitude and the true obliquity at dTT (TT days), rad.
+struct Nutation {
+    double dpsi, epsVrai;
+};
+
+Nutation nutation(double dTT)
+{
+    const double T = dTT / JOURS_PAR_SIECLE_JULIEN;
+    Nutation n;
+    double deps;
+    nutationDeDate(T, true, &n.dpsi, &deps);
+    n.epsVrai = obliquiteMoyenneDeg(T) * DEG_EN_RAD + deps;
+    return n;
+}
+
 // Apparent geocentric ecliptic longitude and latitude (true equinox of date), distance (m),
 // and the nutation of the instant, at dUT.
 struct PlaceEcliptique {
@@ -91,11 +108,10 @@ struct PlaceEcliptique {
 PlaceEcliptique placeEcliptique(Astre astre, double dUT)
 {
     const double dTT = ttDe(dUT);
-    const double T = dTT / JOURS_PAR_SIECLE_JULIEN;
     PlaceEcliptique p;
-    double deps;
-    nutationDeDate(T, true, &p.dpsi, &deps);
-    p.epsVrai = obliquiteMoyenneDeg(T) * DEG_EN_RAD + deps;
+    const Nutation n = nutation(dTT);
+    p.dpsi = n.dpsi;
+    p.epsVrai = n.epsVrai;
     if (astre == Astre::Soleil) {
         // opposite the Earth's VSOP87 place (ecliptic of date, FK5), with the aberration
         double l, b, r;
@@ -112,22 +128,42 @@ PlaceEcliptique placeEcliptique(Astre astre, double dUT)
     return p;
 }
 
-// The body's position in the Earth-fixed frame (m) at dUT: the true equator of date turned
-// by the apparent sidereal time.
-Vec3 positionTerrestre(Astre astre, double dUT, double *dist)
+// Unit vector of the true equator of date of the apparent ecliptic direction (lon, lat).
+Vec3 equatorial(double lon, double lat, double epsVrai)
 {
-    const PlaceEcliptique p = placeEcliptique(astre, dUT);
-    const double cb = std::cos(p.lat), sb = std::sin(p.lat);
-    const double cl = std::cos(p.lon), sl = std::sin(p.lon);
-    const double ce = std::cos(p.epsVrai), se = std::sin(p.epsVrai);
-    const double x = cb * cl, y = cb * sl * ce - sb * se, z = cb * sl * se + sb * ce;
+    const double cb = std::cos(lat), sb = std::sin(lat);
+    const double cl = std::cos(lon), sl = std::sin(lon);
+    const double ce = std::cos(epsVrai), se = std::sin(epsVrai);
+    return Vec3{cb * cl, cb * sl * ce - sb * se, cb * sl * se + sb * ce};
+}
+
+// The vector e of the true equator of date in the Earth-fixed frame at dUT: turned by the
+// apparent sidereal time (the mean one and the equation of the equinoxes).
+Vec3 versTerrestre(const Vec3 &e, double dUT, const Nutation &n)
+{
     const double T = dUT / JOURS_PAR_SIECLE_JULIEN;
     const double theta = TERRE_ROTATION_RAD_PAR_JOUR * dUT + TSMG_J2000_RAD
                          + T * T * (6.770708127e-6 - 4.50872966e-10 * T)
-                         + p.dpsi * std::cos(p.epsVrai);
+                         + n.dpsi * std::cos(n.epsVrai);
     const double ct = std::cos(theta), st = std::sin(theta);
+    return Vec3{e.x * ct + e.y * st, -e.x * st + e.y * ct, e.z};
+}
+
+// The body's position in the Earth-fixed frame (m) at dUT.
+Vec3 positionTerrestre(Astre astre, double dUT, double *dist)
+{
+    const PlaceEcliptique p = placeEcliptique(astre, dUT);
+    const Vec3 u = versTerrestre(equatorial(p.lon, p.lat, p.epsVrai), dUT, Nutation{p.dpsi, p.epsVrai});
     *dist = p.dist;
-    return Vec3{p.dist * (x * ct + y * st), p.dist * (-x * st + y * ct), p.dist * z};
+    return Vec3{p.dist * u.x, p.dist * u.y, p.dist * u.z};
+}
+
+// Earth-fixed unit vector at dUT of the direction (ra, dec) of the true equator of date.
+Vec3 directionTerrestre(double ra, double dec, double dUT)
+{
+    const double cd = std::cos(dec);
+    return versTerrestre(Vec3{cd * std::cos(ra), cd * std::sin(ra), std::sin(dec)}, dUT,
+                         nutation(ttDe(dUT)));
 }
 
 // Altitude and azimuth of the direction v (Earth-fixed) above the observer's horizon.
@@ -195,9 +231,12 @@ struct Seuil {
     Type montant, descendant;
 };
 
+// The event of a type at dUT, with the body's place then.
+using Fabrique = std::function<Evenement(Type, double dUT)>;
+
 // Crossings of thresholds by f between its successive extrema over [a, b] (days), where f
 // is monotonic; those in [t0, t1) become events. Also the maxima as culminations when asked.
-void croisementsAltitude(const racines::Fonction &f, Astre astre, const Lieu &lieu, double t0,
+void croisementsAltitude(const racines::Fonction &f, const Fabrique &evenement, double t0,
                          double t1, const std::vector<Seuil> &seuils, bool culminations,
                          const racines::Fonction &hauteurCulmination,
                          std::vector<Evenement> *sortie)
@@ -227,7 +266,7 @@ void croisementsAltitude(const racines::Fonction &f, Astre astre, const Lieu &li
             const racines::Fonction g = [&f, &s](double t) { return f(t) - s.hauteur; };
             const double t = racines::zero(g, u.t, v.t, fu, fv, TOLERANCE_J);
             if (t >= t0 && t < t1)
-                sortie->push_back(evenement(astre, fv > fu ? s.montant : s.descendant, lieu, t));
+                sortie->push_back(evenement(fv > fu ? s.montant : s.descendant, t));
         }
     }
     if (culminations) {
@@ -236,9 +275,14 @@ void croisementsAltitude(const racines::Fonction &f, Astre astre, const Lieu &li
             const racines::Extremum m =
                 hauteurCulmination ? racines::maximum(hauteurCulmination, x.t - 0.02, x.t + 0.02, TOLERANCE_J) : x;
             if (m.t >= t0 && m.t < t1)
-                sortie->push_back(evenement(astre, Type::Culmination, lieu, m.t));
+                sortie->push_back(evenement(Type::Culmination, m.t));
         }
     }
+}
+
+Fabrique fabrique(Astre astre, const Lieu &lieu)
+{
+    return [astre, &lieu](Type type, double dUT) { return evenement(astre, type, lieu, dUT); };
 }
 
 bool avecSoleilAltitude(Genre g)
@@ -277,15 +321,15 @@ void calcule(int familles, const Lieu &lieu, double t0, double t1, std::vector<E
             {-12.0 * DEG_EN_RAD, Type::DebutCrepusculeNautique, Type::FinCrepusculeNautique},
             {-18.0 * DEG_EN_RAD, Type::DebutCrepusculeAstronomique, Type::FinCrepusculeAstronomique},
         };
-        croisementsAltitude(h, Astre::Soleil, lieu, t0, t1, seuils, true, nullptr, sortie);
+        croisementsAltitude(h, fabrique(Astre::Soleil, lieu), t0, t1, seuils, true, nullptr, sortie);
     }
     if (familles & Lune) {
         const racines::Fonction g = [&lieu](double t) { return ecartLeverLune(lieu, t); };
         const racines::Fonction h = [&lieu, &obs](double t) {
             return hauteurTopo(Astre::Lune, lieu, obs, t, nullptr);
         };
-        croisementsAltitude(g, Astre::Lune, lieu, t0, t1, {{0.0, Type::Lever, Type::Coucher}},
-                            true, h, sortie);
+        croisementsAltitude(g, fabrique(Astre::Lune, lieu), t0, t1,
+                            {{0.0, Type::Lever, Type::Coucher}}, true, h, sortie);
     }
     // sin and -cos of an angle that grows: rising through 0 at 0 and 90 deg, falling at 180
     // and 270 deg.
@@ -332,6 +376,28 @@ bool valable(const Lieu &lieu, double t0, double t1)
            && std::isfinite(lieu.altitude);
 }
 
+// The first rise, culmination and set of v in [t0, t0 + 86400 s).
+Journee premiers(std::vector<Evenement> v, double t0)
+{
+    trie(&v);
+    Journee j;
+    for (const Evenement &e : v) {
+        if (e.t < t0 || e.t >= t0 + SECONDES_PAR_JOUR)
+            continue;
+        if (e.type == Type::Lever && !j.aLever) {
+            j.aLever = true;
+            j.lever = e;
+        } else if (e.type == Type::Coucher && !j.aCoucher) {
+            j.aCoucher = true;
+            j.coucher = e;
+        } else if (e.type == Type::Culmination && !j.aCulmination) {
+            j.aCulmination = true;
+            j.culmination = e;
+        }
+    }
+    return j;
+}
+
 } // namespace
 
 double hauteurLeverSoleil(double altitude)
@@ -347,12 +413,20 @@ double hauteurLeverLune(double parallaxe, double altitude)
 
 void horizontal(Astre astre, const Lieu &lieu, double t, double *azimut, double *hauteur)
 {
+    if (astre == Astre::Fixe) {
+        *hauteur = std::nan("");
+        if (azimut)
+            *azimut = std::nan("");
+        return;
+    }
     *hauteur = hauteurTopo(astre, lieu, positionObservateur(lieu), t / SECONDES_PAR_JOUR, azimut);
 }
 
 double ecartLever(Astre astre, const Lieu &lieu, double t)
 {
     const double d = t / SECONDES_PAR_JOUR;
+    if (astre == Astre::Fixe)
+        return std::nan("");
     if (astre == Astre::Lune)
         return ecartLeverLune(lieu, d);
     return hauteurTopo(Astre::Soleil, lieu, positionObservateur(lieu), d, nullptr)
@@ -385,7 +459,12 @@ const char *nomType(Type type)
 
 const char *nomAstre(Astre astre)
 {
-    return astre == Astre::Soleil ? "Soleil" : "Lune";
+    switch (astre) {
+    case Astre::Soleil: return "Soleil";
+    case Astre::Lune: return "Lune";
+    case Astre::Fixe: return "fixe";
+    }
+    return "";
 }
 
 bool estDuGenre(const Evenement &e, Genre g)
@@ -469,28 +548,111 @@ bool prochain(Genre g, const Lieu &lieu, double t, int sens, Evenement *e)
 
 Journee journee(Astre astre, const Lieu &lieu, double t0)
 {
-    Journee j;
-    if (!valable(lieu, t0, t0 + SECONDES_PAR_JOUR))
-        return j;
+    if (astre == Astre::Fixe || !valable(lieu, t0, t0 + SECONDES_PAR_JOUR))
+        return Journee{};
     std::vector<Evenement> v;
     calcule(astre == Astre::Soleil ? Soleil : Lune, lieu, t0 / SECONDES_PAR_JOUR,
             (t0 + SECONDES_PAR_JOUR) / SECONDES_PAR_JOUR, &v);
-    trie(&v);
-    for (const Evenement &e : v) {
-        if (e.astre != astre || e.t < t0 || e.t >= t0 + SECONDES_PAR_JOUR)
-            continue;
-        if (e.type == Type::Lever && !j.aLever) {
-            j.aLever = true;
-            j.lever = e;
-        } else if (e.type == Type::Coucher && !j.aCoucher) {
-            j.aCoucher = true;
-            j.coucher = e;
-        } else if (e.type == Type::Culmination && !j.aCulmination) {
-            j.aCulmination = true;
-            j.culmination = e;
-        }
+    return premiers(std::move(v), t0);
+}
+
+Journee journeeFixe(double ra, double dec, const Lieu &lieu, double t0)
+{
+    if (!std::isfinite(ra) || !std::isfinite(dec) || std::fabs(dec) > DEMI_PI
+        || !valable(lieu, t0, t0 + SECONDES_PAR_JOUR))
+        return Journee{};
+    const auto hauteur = [ra, dec, &lieu](double dUT, double *azimut) {
+        double h;
+        versHorizon(lieu, directionTerrestre(ra, dec, dUT), azimut, &h);
+        return h;
+    };
+    // Time in the finders from the day's start: the maximum's tolerance grows with the
+    // size of the time (sqrt(eps) |t|, 13 s at 9000 days from J2000.0), and the altitude is
+    // flat at the top.
+    const double origine = t0 / SECONDES_PAR_JOUR;
+    const racines::Fonction f = [&hauteur, origine](double s) { return hauteur(origine + s, nullptr); };
+    const Fabrique fait = [&hauteur, origine](Type type, double s) {
+        Evenement e;
+        e.t = (origine + s) * SECONDES_PAR_JOUR;
+        e.type = type;
+        e.astre = Astre::Fixe;
+        e.hauteur = hauteur(origine + s, &e.azimut);
+        return e;
+    };
+    const double seuil = -REFRACTION_HORIZON - depression(lieu.altitude);
+    std::vector<Evenement> v;
+    croisementsAltitude(f, fait, 0.0, 1.0, {{seuil, Type::Lever, Type::Coucher}}, true, nullptr, &v);
+    return premiers(std::move(v), t0);
+}
+
+bool directionPlanete(int k, double t, double *ra, double *dec)
+{
+    if (k < 0 || k >= NB_PLANETES || k == PLANETE_TERRE || !std::isfinite(t))
+        return false;
+    const double dTT = ttDe(t / SECONDES_PAR_JOUR);
+    const auto rectangulaire = [](double l, double b, double r) {
+        return Vec3{r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+    };
+    double l, b, r;
+    terre(dTT, &l, &b, &r);
+    const Vec3 terreH = rectangulaire(l, b, r);
+    // the planet where it was when its light left it (three passes: well below a second)
+    Vec3 g{0, 0, 0};
+    double retardJ = 0.0;
+    for (int passe = 0; passe < 3; ++passe) {
+        PlaneteHelio p;
+        planeteVsop87Exacte(&p, dTT - retardJ, k);
+        const Vec3 h = rectangulaire(p.l, p.b, p.r);
+        g = Vec3{h.x - terreH.x, h.y - terreH.y, h.z - terreH.z};
+        retardJ = std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z) * TEMPS_LUMIERE_UA_J;
     }
-    return j;
+    const Nutation n = nutation(dTT);
+    const double lon = std::atan2(g.y, g.x) + n.dpsi;
+    const double lat = std::atan2(g.z, std::hypot(g.x, g.y));
+    const Vec3 e = equatorial(lon, lat, n.epsVrai);
+    *ra = angle_mod(std::atan2(e.y, e.x), DEUX_PI);
+    *dec = std::asin(std::clamp(e.z, -1.0, 1.0));
+    return true;
+}
+
+bool placeApparenteEtoile(double ra2000, double dec2000, double pmRa, double pmDec, double t,
+                          double *ra, double *dec)
+{
+    if (!std::isfinite(ra2000) || !std::isfinite(dec2000) || !std::isfinite(pmRa)
+        || !std::isfinite(pmDec) || !std::isfinite(t))
+        return false;
+    const double dTT = ttDe(t / SECONDES_PAR_JOUR);
+    const double T = dTT / JOURS_PAR_SIECLE_JULIEN;
+    // proper motion, precession to the mean equator of date, annual aberration
+    const double a0 = ra2000 + pmRa * dTT / JOURS_PAR_AN_JULIEN;
+    const double d0 = dec2000 + pmDec * dTT / JOURS_PAR_AN_JULIEN;
+    const Vec3 u0{std::cos(d0) * std::cos(a0), std::cos(d0) * std::sin(a0), std::sin(d0)};
+    Mat3 P;
+    matricePrecession(&P, 0.0, T);
+    Vec3 u;
+    m3_mulv(&u, &P, &u0);
+    Vec3 aberration;
+    if (aberrationALaDate(dTT, 0.0, &aberration))
+        u = aberre(u, aberration);
+    // nutation: through the mean ecliptic of date, the longitude moved by dpsi, back by the
+    // true obliquity
+    const Nutation n = nutation(dTT);
+    const double eps = obliquiteMoyenneDeg(T) * DEG_EN_RAD;
+    const double ce = std::cos(eps), se = std::sin(eps);
+    const double lon = std::atan2(u.y * ce + u.z * se, u.x);
+    const double lat = std::asin(std::clamp(-u.y * se + u.z * ce, -1.0, 1.0));
+    const Vec3 e = equatorial(lon + n.dpsi, lat, n.epsVrai);
+    *ra = angle_mod(std::atan2(e.y, e.x), DEUX_PI);
+    *dec = std::asin(std::clamp(e.z, -1.0, 1.0));
+    return true;
+}
+
+Journee journeePlanete(int k, const Lieu &lieu, double t0)
+{
+    double ra, dec;
+    if (!directionPlanete(k, t0 + SECONDES_PAR_JOUR / 2, &ra, &dec))
+        return Journee{};
+    return journeeFixe(ra, dec, lieu, t0);
 }
 
 } // namespace evenements

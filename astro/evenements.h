@@ -12,7 +12,11 @@
 // - Phases and seasons: apparent geocentric ecliptic longitudes (the Moon's elongation at
 //   0, 90, 180, 270 deg; the Sun at 0, 90, 180, 270 deg), named as in the northern
 //   hemisphere.
-// A day without the crossing (polar day or night) has no such event.
+// - A star or a planet over a day (journeeFixe, journeePlanete): a fixed direction of the
+//   true equator of date, risen and set where the centre's geometric altitude crosses
+//   -0 deg 34' (the standard refraction, a point source) lowered by the dip; culminating at
+//   its greatest altitude.
+// A day without the crossing (polar day or night, a circumpolar star) has no such event.
 //
 // The Sun is always VSOP87 (ephemerides.h), whatever model the views use, and the Moon
 // Meeus's series of lune.h; both with the nutation and, for the Sun, the aberration. Nothing
@@ -27,7 +31,8 @@
 
 namespace evenements {
 
-enum class Astre { Soleil, Lune };
+// Fixe: a body whose direction is taken as fixed over the day (a star, a planet).
+enum class Astre { Soleil, Lune, Fixe };
 
 enum class Type {
     Lever,
@@ -87,7 +92,7 @@ struct Evenement {
 };
 
 // Names of the CSV lists: "lever", "debut_crepuscule_civil", "pleine_lune", ...; "Soleil",
-// "Lune".
+// "Lune" ("fixe" for a star or a planet).
 const char *nomType(Type type);
 const char *nomAstre(Astre astre);
 // Whether an event is of kind g.
@@ -113,12 +118,37 @@ struct Journee {
 };
 Journee journee(Astre astre, const Lieu &lieu, double t0);
 
+// The same for a body of fixed direction (ra, dec), rad, of the true equator and equinox of
+// date (a star's apparent place). The events' azimuth and altitude are geocentric (no
+// parallax). A circumpolar body or one that never rises has no rise nor set; its
+// culmination is still given. Empty when ra or dec is not a direction.
+Journee journeeFixe(double ra, double dec, const Lieu &lieu, double t0);
+
+// The same for planet k (0 to 7, not the Earth: ephemerides.h). Its direction at the day's
+// middle stands for the whole day: VSOP87, light time and nutation (no aberration, 20"),
+// geocentric. A planet moves up to 1.5 deg a day (Mercury, Venus at their closest), which
+// moves a rise or set 12 h from the middle by a few minutes; Jupiter and beyond, by a few
+// seconds. Empty for any other k.
+Journee journeePlanete(int k, const Lieu &lieu, double t0);
+
+// Apparent geocentric right ascension and declination of a star at t (UT seconds since
+// J2000.0), rad, of the true equator and equinox of date: its J2000.0 place (ra2000,
+// dec2000) moved by its proper motion (rad of right ascension and of declination per Julian
+// year), precessed, with the annual aberration and the nutation, whatever precision the
+// views use. False when an input is not finite.
+bool placeApparenteEtoile(double ra2000, double dec2000, double pmRa, double pmDec, double t,
+                          double *ra, double *dec);
+
+// Apparent geocentric right ascension and declination of date of planet k at t (UT seconds
+// since J2000.0) as journeePlanete takes them, rad. False for any other k or t not finite.
+bool directionPlanete(int k, double t, double *ra, double *dec);
+
 // Azimuth (from north through east, [0, 2 pi)) and topocentric geometric altitude (rad) of
-// the apparent Sun or Moon at t (UT seconds since J2000.0).
+// the apparent Sun or Moon at t (UT seconds since J2000.0); not a number for Fixe.
 void horizontal(Astre astre, const Lieu &lieu, double t, double *azimut, double *hauteur);
 
 // How far the Sun or the Moon stands above its rise and set altitude at t (rad): positive
-// while it is up, zero at its rise and set.
+// while it is up, zero at its rise and set; not a number for Fixe.
 double ecartLever(Astre astre, const Lieu &lieu, double t);
 
 // Geometric altitude of the centre at rise and set for an observer `altitude` metres above

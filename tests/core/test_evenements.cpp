@@ -222,6 +222,47 @@ double tolerance(const QString &type, const QString &astre)
     return astre == "Lune" ? 30.0 : 10.0;
 }
 
+// A star or a planet over one day. Instants from swetest 2.10 (Debian), Moshier mode, by the
+// same independent search as above over its positions: the geometric altitude (-fTh) every
+// minute, then every second around each crossing of -34' (linear interpolation), e.g.
+//   swetest -emos -head -pf -xfSirius -b24.12.2026 -ut19:40:00 -fTh -geopos2.35,48.85,0 -n61 -s1s
+// the azimuth there (-fTi, from the south through the west, turned here to from the north
+// through the east); culminations from a parabola through the greatest of the 1 s altitudes
+// (Sirius at Paris: swetest -metr, 00:26:44.3); the apparent right ascension and declination
+// of date at the day's middle (-fTad) given to journeeFixe. -rise (refraction of its own
+// atmosphere) agrees within 3 s.
+struct JourneeReference {
+    const char *nom;
+    double lon, lat;        // deg
+    double t0;              // start of the day, UT seconds since J2000.0
+    double raDeg, decDeg;   // of date, at the day's middle
+    int planete;            // -1: a star
+    double lever, azLever;  // 0: none that day
+    double culmination, hCulmination;
+    double coucher, azCoucher;
+};
+
+const JourneeReference JOURNEES[] = {
+    // 2026-12-24 00:00 CET, the day of the GUI tests' instant: set 05:09:11.2, culmination
+    // 00:26:44.3, rise 19:40:21.5 UT
+    {"Sirius, Paris", 2.35, 48.85, 851338800.0, 101.5924362, -16.7533861, -1,
+     851413221.45, 115.2605, 851344004.3, 24.39664, 851360951.24, 244.7374},
+    // the southern hemisphere: culminating in the north
+    {"Sirius, Sydney", 151.21, -33.87, 851342400.0, 101.5924401, -16.7533890, -1,
+     851370034.02, 110.7212, 851394539.5, 72.8834, 851419045.06, 249.2789},
+    // circumpolar at 60 N: lowest at +16.0 deg
+    {"Capella, 60 N", 10.75, 60.0, 851342400.0, 79.6832910, 46.0252422, -1,
+     0, 0, 851422914.1, 76.02526, 0, 0},
+    // never risen at 60 N: highest at -22.7 deg
+    {"Canopus, 60 N", 10.75, 60.0, 851342400.0, 96.1482203, -52.7094245, -1,
+     0, 0, 851426854.5, -22.70947, 0, 0},
+    // planets from their own places (swetest -p5, -p4), the direction of the day's middle
+    {"Jupiter, Paris", 2.35, 48.85, 851338800.0, 0, 0, 4,
+     851416038.50, 68.6390, 851355437.17, 54.56559, 851380988.28, 291.3478},
+    {"Mars, Paris", 2.35, 48.85, 851338800.0, 0, 0, 3,
+     851419664.71, 72.3341, 851358322.75, 52.26167, 851383199.11, 287.6904},
+};
+
 } // namespace
 
 class TestEvenements : public QObject
@@ -237,6 +278,11 @@ private slots:
     void depressionDeL_horizon();
     void suivantEtPrecedent();
     void journeeDUnAstre();
+    void journeeFixeOuPlanete_data();
+    void journeeFixeOuPlanete();
+    void journeeFixeRefusee();
+    void placeApparenteDUneEtoile_data();
+    void placeApparenteDUneEtoile();
     void entreesRefusees();
     void nomsDesListes();
 };
@@ -459,6 +505,106 @@ void TestEvenements::journeeDUnAstre()
     QVERIFY(m.aLever && m.aCoucher);
     QVERIFY(std::fabs(m.coucher.t - instant(2026, 12, 18, 0, 42, 28.66)) < 5);
     QVERIFY(std::fabs(m.lever.t - instant(2026, 12, 18, 12, 1, 43.81)) < 5);
+}
+
+void TestEvenements::journeeFixeOuPlanete_data()
+{
+    QTest::addColumn<int>("i");
+    for (int i = 0; i < int(sizeof JOURNEES / sizeof JOURNEES[0]); ++i)
+        QTest::newRow(JOURNEES[i].nom) << i;
+}
+
+// Rise, culmination and set against swetest: within 2 s for a star (1 s for a culmination,
+// flat at the top: the swetest search itself is good to a few tenths), the azimuth within 0.01 deg, the culmination's altitude within 0.002 deg.
+// A planet's direction held over the day moves its events by the motion of half a day: Mars
+// (0.6 deg a day) by up to a minute, Jupiter by a few seconds. A circumpolar star and one
+// that never rises have no rise nor set, only their culmination.
+void TestEvenements::journeeFixeOuPlanete()
+{
+    QFETCH(int, i);
+    const JourneeReference &r = JOURNEES[i];
+    const Lieu l = lieu(r.lon, r.lat);
+    const Journee j = r.planete < 0
+                          ? journeeFixe(r.raDeg * DEG_EN_RAD, r.decDeg * DEG_EN_RAD, l, r.t0)
+                          : journeePlanete(r.planete, l, r.t0);
+    const bool mars = r.planete == 3, jupiter = r.planete == 4;
+    const double tol = mars ? 60.0 : jupiter ? 10.0 : 2.0;
+    const double tolAz = mars ? 0.2 : jupiter ? 0.03 : 0.01;
+    const double tolH = mars ? 0.1 : jupiter ? 0.01 : 0.002;
+    QCOMPARE(j.aLever, r.lever != 0);
+    QCOMPARE(j.aCoucher, r.coucher != 0);
+    QVERIFY(j.aCulmination);
+    const auto ecart = [](double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); };
+    if (j.aLever) {
+        QVERIFY2(std::fabs(j.lever.t - r.lever) <= tol, qPrintable(QString::number(j.lever.t - r.lever)));
+        QVERIFY2(ecart(j.lever.azimut * RAD_EN_DEG, r.azLever) <= tolAz,
+                 qPrintable(QString::number(j.lever.azimut * RAD_EN_DEG)));
+        QVERIFY(std::fabs(j.lever.hauteur * RAD_EN_DEG + 34.0 / 60) < 1e-4);
+        QCOMPARE(j.lever.type, Type::Lever);
+        QCOMPARE(j.lever.astre, Astre::Fixe);
+    }
+    if (j.aCoucher) {
+        QVERIFY2(std::fabs(j.coucher.t - r.coucher) <= tol, qPrintable(QString::number(j.coucher.t - r.coucher)));
+        QVERIFY2(ecart(j.coucher.azimut * RAD_EN_DEG, r.azCoucher) <= tolAz,
+                 qPrintable(QString::number(j.coucher.azimut * RAD_EN_DEG)));
+        QCOMPARE(j.coucher.type, Type::Coucher);
+    }
+    QVERIFY2(std::fabs(j.culmination.t - r.culmination) <= (r.planete < 0 ? 1.0 : tol),
+             qPrintable(QString::number(j.culmination.t - r.culmination)));
+    QVERIFY2(std::fabs(j.culmination.hauteur * RAD_EN_DEG - r.hCulmination) <= tolH,
+             qPrintable(QString::number(j.culmination.hauteur * RAD_EN_DEG)));
+    QCOMPARE(j.culmination.type, Type::Culmination);
+}
+
+// Not a direction, not a planet, not a place: nothing, rather than a wrong event.
+void TestEvenements::journeeFixeRefusee()
+{
+    const Lieu paris = lieu(2.35, 48.85);
+    const double t0 = instant(2026, 12, 24);
+    const auto vide = [](const Journee &j) { return !j.aLever && !j.aCulmination && !j.aCoucher; };
+    QVERIFY(vide(journeeFixe(qQNaN(), 0.3, paris, t0)));
+    QVERIFY(vide(journeeFixe(1.0, 2.0, paris, t0)));
+    QVERIFY(vide(journeeFixe(1.0, 0.3, lieu(0, 95), t0)));
+    QVERIFY(vide(journeeFixe(1.0, 0.3, paris, qInf())));
+    QVERIFY(vide(journeePlanete(2, paris, t0)));  // the Earth
+    QVERIFY(vide(journeePlanete(8, paris, t0)));
+    QVERIFY(vide(journeePlanete(-1, paris, t0)));
+    QVERIFY(vide(journee(Astre::Fixe, paris, t0)));
+}
+
+void TestEvenements::placeApparenteDUneEtoile_data()
+{
+    QTest::addColumn<double>("ra2000");   // Bright Star Catalogue, 5th revised ed., J2000.0
+    QTest::addColumn<double>("dec2000");
+    QTest::addColumn<double>("muAlpha");  // on the sky, arcsec a year
+    QTest::addColumn<double>("muDelta");
+    QTest::addColumn<double>("raDate");   // swetest -emos -pf -xf<star> -b24.12.2026 -ut11:00 -fTad
+    QTest::addColumn<double>("decDate");
+    QTest::newRow("Sirius") << (6 + 45 / 60.0 + 8.9 / 3600) * 15 << -(16 + 42 / 60.0 + 58 / 3600.0)
+                            << -0.553 << -1.205 << 101.5924362 << -16.7533861;
+    QTest::newRow("Dubhe") << (11 + 3 / 60.0 + 43.7 / 3600) * 15 << (61 + 45 / 60.0 + 3 / 3600.0)
+                           << -0.119 << -0.067 << 166.3521371 << 61.5993601;
+}
+
+// The catalogue's place brought to the apparent one of 2026-12-24 11:00 UT: within 3" of
+// swetest's (the catalogue gives 0.1 s and 1"; the aberration is 20", the nutation 17").
+void TestEvenements::placeApparenteDUneEtoile()
+{
+    QFETCH(double, ra2000);
+    QFETCH(double, dec2000);
+    QFETCH(double, muAlpha);
+    QFETCH(double, muDelta);
+    QFETCH(double, raDate);
+    QFETCH(double, decDate);
+    const double d = dec2000 * DEG_EN_RAD;
+    double ra, dec;
+    QVERIFY(placeApparenteEtoile(ra2000 * DEG_EN_RAD, d, muAlpha * ARCSEC_EN_RAD / std::cos(d),
+                                 muDelta * ARCSEC_EN_RAD, instant(2026, 12, 24, 11), &ra, &dec));
+    const double ecartRa = std::remainder(ra * RAD_EN_DEG - raDate, 360.0) * 3600 * std::cos(d);
+    const double ecartDec = (dec * RAD_EN_DEG - decDate) * 3600;
+    QVERIFY2(std::fabs(ecartRa) < 3.0 && std::fabs(ecartDec) < 3.0,
+             qPrintable(QString("%1\" %2\"").arg(ecartRa).arg(ecartDec)));
+    QVERIFY(!placeApparenteEtoile(qQNaN(), d, 0, 0, 0, &ra, &dec));
 }
 
 void TestEvenements::entreesRefusees()
