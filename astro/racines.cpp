@@ -73,10 +73,16 @@ double zero(const Fonction &f, double a, double b, double fa, double fb, double 
     return b;
 }
 
-Extremum maximum(const Fonction &f, double a, double b, double tol)
+Extremum maximum(const Fonction &fAbsolue, double aAbsolu, double bAbsolu, double tol)
 {
-    if (b < a)
-        std::swap(a, b);
+    if (bAbsolu < aAbsolu)
+        std::swap(aAbsolu, bAbsolu);
+    // Searched in offsets from the bracket's start: the method's relative tolerance applies to
+    // the offset, not to an instant counted from a distant origin (seconds since J2000 would
+    // give 13 s).
+    const double origine = aAbsolu;
+    const auto f = [&](double u) { return fAbsolue(origine + u); };
+    double a = 0.0, b = bAbsolu - aAbsolu;
     // Brent (1973), "localmin", on -f.
     const double c = 0.5 * (3.0 - std::sqrt(5.0));
     double v = a + c * (b - a), w = v, x = v, d = 0.0, e = 0.0;
@@ -134,10 +140,10 @@ Extremum maximum(const Fonction &f, double a, double b, double tol)
             }
         }
     }
-    Extremum res{x, -fx};
+    Extremum res{origine + x, -fx};
     // The search keeps inside the bracket: a maximum at an end is checked apart.
-    for (const double bord : {a, b}) {
-        const double fb = f(bord);
+    for (const double bord : {aAbsolu, bAbsolu}) {
+        const double fb = fAbsolue(bord);
         if (fb > res.valeur)
             res = {bord, fb};
     }

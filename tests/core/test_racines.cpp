@@ -16,6 +16,8 @@ private slots:
     void indefiniSansCroisement();
     void maximaDuCosinus();
     void maximumAuBord();
+    void maximumLoinDeLOrigine_data();
+    void maximumLoinDeLOrigine();
 };
 
 void TestRacines::croisementsDuSinus_data()
@@ -92,6 +94,29 @@ void TestRacines::maximumAuBord()
     QCOMPARE(m.t, 2.0);
     // Not listed as an interior maximum
     QVERIFY(racines::maxima([](double t) { return t; }, 0.0, 2.0, 0.1, 1e-9).empty());
+}
+
+void TestRacines::maximumLoinDeLOrigine_data()
+{
+    QTest::addColumn<double>("origine");
+    // instants in seconds since J2000: a day's maximum in 2026 stands near 8.5e8 s
+    QTest::newRow("près de l'origine") << 0.0;
+    QTest::newRow("2026 en secondes") << 8.5e8;
+}
+
+// The tolerance asked for holds however far the instants are from their origin: a peak that
+// is not a parabola (|t - t0|^1.5) leaves the search to its golden sections.
+void TestRacines::maximumLoinDeLOrigine()
+{
+    QFETCH(double, origine);
+    const double t0 = origine + 31234.567;
+    const auto f = [t0](double t) { return -std::pow(std::fabs(t - t0), 1.5); };
+    const double a = origine + 20000.0, b = origine + 60000.0;
+    const auto m = racines::maximum(f, a, b, 0.01);
+    QVERIFY2(std::fabs(m.t - t0) < 0.01, qPrintable(QString::number(m.t - t0)));
+    const auto liste = racines::maxima(f, a, b, 3600.0, 0.01);
+    QCOMPARE(int(liste.size()), 1);
+    QVERIFY2(std::fabs(liste[0].t - t0) < 0.01, qPrintable(QString::number(liste[0].t - t0)));
 }
 
 QTEST_APPLESS_MAIN(TestRacines)
