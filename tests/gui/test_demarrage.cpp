@@ -88,7 +88,11 @@ void TestDemarrage::helpWindow()
     QVERIFY(fenetre.aide->isVisible());
     QCOMPARE(fenetre.aide->windowTitle(), QString("Aide Caelora"));
     QVERIFY(fenetre.aide->text().startsWith("<h4>Interface de commande :</h4><ul><li>Bouton REC"));
-    QVERIFY(fenetre.aide->text().endsWith("<li>Help :<br/>Affiche cette aide.</li></ul>"));
+    // the document's text whole, then the entries added beyond it
+    const QString finDocument = QStringLiteral("<li>Help :<br/>Affiche cette aide.</li></ul>");
+    const int fin = fenetre.aide->text().indexOf(finDocument);
+    QVERIFY(fin > 0);
+    QVERIFY(fenetre.aide->text().mid(fin + finDocument.size()).startsWith("<h4>Autres entrées du menu contextuel :</h4>"));
     fenetre.close();
     QVERIFY(!fenetre.aide->isVisible());
 }
