@@ -256,12 +256,18 @@ double rentree(Theorie &th, double t, double fin)
     return fin;
 }
 
+// The test's element sets, read once and freed at exit.
+struct JeuxLus {
+    QList<TwoLE *> liste;
+    ~JeuxLus() { qDeleteAll(liste); }
+};
+
 QList<TwoLE *> jeux()
 {
-    static QList<TwoLE *> liste;
-    if (liste.isEmpty())
-        lireFichierElements(donnee("passages.tle").toLocal8Bit().constData(), liste);
-    return liste;
+    static JeuxLus lus;
+    if (lus.liste.isEmpty())
+        lireFichierElements(donnee("passages.tle").toLocal8Bit().constData(), lus.liste);
+    return lus.liste;
 }
 
 } // namespace
