@@ -167,6 +167,8 @@ PassagesDialog::PassagesDialog(Simulation &sim_, StarsWidget *vueCiel_, QWidget 
 {
     setWindowTitle(QStringLiteral("Passages"));
     setObjectName(QStringLiteral("passagesDialog"));
+    // wide enough for the table's ten columns beside the plot
+    resize(1440, 600);
 
     debutEdit = new QDateTimeEdit(this);
     debutEdit->setObjectName(QStringLiteral("debutEdit"));
