@@ -11,9 +11,7 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(CAELORA_VECTEURS_MVEC) && defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "astro/vecteurs4.h"
 
 #include "astro/rapport.h"
 #include "astro/reperes.h"
@@ -372,27 +370,18 @@ void Etoile::moveToEpoch(double y)
 
 namespace {
 
-#if defined(CAELORA_VECTEURS_MVEC) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#ifdef CAELORA_VECTEURS4
 
-// The proper motions of a precession step four stars at a time: 256-bit vectors (AVX2, on
-// these functions only, once the processor has been checked) and the C library's vector sine
-// and cosine, a few units in the last place from the scalar ones.
-#define ETOILES_VECTORIEL __attribute__((target("avx2")))
-
-extern "C" {
-ETOILES_VECTORIEL __m256d _ZGVdN4v_sin(__m256d x);
-ETOILES_VECTORIEL __m256d _ZGVdN4v_cos(__m256d x);
-}
-
+// The proper motions of a precession step four stars at a time, with the vector sine and
+// cosine, a few units in the last place from the scalar ones.
 bool deplacementVectoriel()
 {
-    static const bool disponible = __builtin_cpu_supports("avx2");
-    return disponible;
+    return vecteurs4::avx2Disponible();
 }
 
 // Etoile::moveToEpoch of e[0..nb) to y[0..nb), the same formulas (the lanes after nb repeat
 // the last star and are not written).
-ETOILES_VECTORIEL void deplaceQuatre(Etoile *const e[4], const double y[4], int nb)
+VECTORIEL void deplaceQuatre(Etoile *const e[4], const double y[4], int nb)
 {
     double ra[4], dec[4], pmRa[4], pmDec[4], ye[4];
     for (int j = 0; j < 4; ++j) {

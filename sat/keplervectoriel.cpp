@@ -2,63 +2,17 @@
 
 #include "sat/satgeo.h"
 
-#if defined(CAELORA_VECTEURS_MVEC) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include "astro/vecteurs4.h"
 
-#include <immintrin.h>
+#ifdef CAELORA_VECTEURS4
 
 #include <algorithm>
-
-// Every function below runs on 256-bit vectors: it carries the AVX2 target itself, so that
-// the rest of the program keeps the baseline x86-64 instruction set, and it is called only
-// once the processor has been checked. No FMA: products and sums round as the scalar code's.
-#define VECTORIEL __attribute__((target("avx2")))
-
-// Four-lane functions of the C library's vector maths (libmvec, AVX2 variants; at most a
-// few units in the last place from the correctly rounded value).
-extern "C" {
-VECTORIEL __m256d _ZGVdN4v_sin(__m256d x);
-VECTORIEL __m256d _ZGVdN4v_cos(__m256d x);
-VECTORIEL __m256d _ZGVdN4vv_atan2(__m256d y, __m256d x);
-VECTORIEL __m256d _ZGVdN4v_asin(__m256d x);
-VECTORIEL __m256d _ZGVdN4v_cbrt(__m256d x);
-}
 
 namespace {
 
 constexpr int LARGEUR = 4;  // satellites per vector
 
-using V = __m256d;
-
-VECTORIEL inline V diffuse(double x)
-{
-    return _mm256_set1_pd(x);
-}
-
-// a where the mask is set, b elsewhere
-VECTORIEL inline V choisit(V masque, V a, V b)
-{
-    return _mm256_blendv_pd(b, a, masque);
-}
-
-VECTORIEL inline V et(V a, V b)
-{
-    return _mm256_and_pd(a, b);
-}
-
-VECTORIEL inline V sauf(V a, V masque)
-{
-    return _mm256_andnot_pd(masque, a);
-}
-
-VECTORIEL inline bool aucun(V masque)
-{
-    return _mm256_movemask_pd(masque) == 0;
-}
-
-VECTORIEL inline V absolu(V x)
-{
-    return _mm256_andnot_pd(diffuse(-0.0), x);
-}
+using namespace vecteurs4;
 
 // One field of four satellites in one vector, and back.
 VECTORIEL inline V charge(SatGeo *const *s, double SatGeo::*champ)
@@ -261,8 +215,7 @@ VECTORIEL void quatre(SatGeo *const *s, int nb, double t, const Mat3 &rotTerre, 
 
 bool keplerVectorielDisponible()
 {
-    static const bool disponible = __builtin_cpu_supports("avx2");
-    return disponible;
+    return vecteurs4::avx2Disponible();
 }
 
 void etatKeplerVectoriel(SatGeo *const *sats, int n, double t, const Mat3 &rotTerre, double angleTerre)

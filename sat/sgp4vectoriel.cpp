@@ -3,25 +3,13 @@
 #include "sat/satgeo.h"
 #include "sat/sgp4.h"
 
-#if defined(CAELORA_VECTEURS_MVEC) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include "astro/vecteurs4.h"
 
-#include <immintrin.h>
+#ifdef CAELORA_VECTEURS4
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-
-// As in sat/keplervectoriel.cpp: the AVX2 target on these functions only, called once the
-// processor has been checked; no FMA, so that products and sums round as the scalar code's.
-#define VECTORIEL __attribute__((target("avx2")))
-
-extern "C" {
-VECTORIEL __m256d _ZGVdN4v_sin(__m256d x);
-VECTORIEL __m256d _ZGVdN4v_cos(__m256d x);
-VECTORIEL __m256d _ZGVdN4vv_atan2(__m256d y, __m256d x);
-VECTORIEL __m256d _ZGVdN4v_asin(__m256d x);
-VECTORIEL __m256d _ZGVdN4v_cbrt(__m256d x);
-}
 
 namespace {
 
@@ -36,8 +24,6 @@ static_assert(offsetof(SatGeo, position) - offsetof(SatGeo, dateEtat) == 10 * si
                   && offsetof(SatGeo, vitRotation) - offsetof(SatGeo, dateEtat) == 34 * sizeof(double),
               "the state's fields of SatGeo in the order written");
 
-using V = __m256d;
-
 // The theory's constants, written as sat/sgp4.cpp writes them (the same bits).
 constexpr double PI_ = 3.14159265358979323846;
 constexpr double DEUXPI = 2.0 * PI_;
@@ -48,46 +34,7 @@ const double VKMPARSEC = SGP4_RAYON_KM * XKE / 60.0;
 constexpr double ZNS = 1.19459e-5, ZES = 0.01675, ZNL = 1.5835218e-4, ZEL = 0.05490;
 constexpr double SECONDES_PAR_MINUTE = 60.0;
 
-VECTORIEL inline V diffuse(double x)
-{
-    return _mm256_set1_pd(x);
-}
-
-// a where the mask is set, b elsewhere
-VECTORIEL inline V choisit(V masque, V a, V b)
-{
-    return _mm256_blendv_pd(b, a, masque);
-}
-
-VECTORIEL inline V et(V a, V b)
-{
-    return _mm256_and_pd(a, b);
-}
-
-VECTORIEL inline V ou(V a, V b)
-{
-    return _mm256_or_pd(a, b);
-}
-
-VECTORIEL inline V sauf(V a, V masque)
-{
-    return _mm256_andnot_pd(masque, a);
-}
-
-VECTORIEL inline bool aucun(V masque)
-{
-    return _mm256_movemask_pd(masque) == 0;
-}
-
-VECTORIEL inline V absolu(V x)
-{
-    return _mm256_andnot_pd(diffuse(-0.0), x);
-}
-
-VECTORIEL inline V inf(V a, V b)
-{
-    return _mm256_cmp_pd(a, b, _CMP_LT_OQ);
-}
+using namespace vecteurs4;
 
 VECTORIEL inline V infEg(V a, V b)
 {
@@ -619,8 +566,7 @@ void vide(Groupe &g, double t, const Mat3 &temeRc, const Mat3 &rotTerre, std::ve
 
 bool sgp4VectorielDisponible()
 {
-    static const bool disponible = __builtin_cpu_supports("avx2");
-    return disponible;
+    return vecteurs4::avx2Disponible();
 }
 
 void etatSGP4Vectoriel(SatGeo *const *sats, int n, double t, const Mat3 &temeRc, const Mat3 &rotTerre,
