@@ -8,6 +8,7 @@
 #include "sat/sgp4.h"
 #include "sat/twole.h"
 #include "capture_stderr.h"
+#include "verification_sgp4.h"
 
 #include <QFile>
 #include <QtTest>
@@ -199,28 +200,14 @@ struct CasVerification {
 QVector<CasVerification> casVerification()
 {
     QVector<CasVerification> cas;
-    QFile f(donnee("sgp4/SGP4-VER.TLE"));
-    if (!f.open(QIODevice::ReadOnly))
-        return cas;
-    QByteArray l1;
-    while (!f.atEnd()) {
-        const QByteArray l = f.readLine();
-        if (l.startsWith("1 ")) {
-            l1 = l.left(69);
-        } else if (l.startsWith("2 ") && !l1.isEmpty()) {
-            CasVerification c;
-            c.jeu.set(qPrintable(QStringLiteral("VER %1").arg(l.mid(2, 5).trimmed().constData())), l1.constData(),
-                      l.left(69).constData());
-            const QList<QByteArray> reste = l.mid(69).simplified().split(' ');
-            const double debut = reste.value(0).toDouble(), fin = reste.value(1).toDouble();
-            const double pas = reste.value(2).toDouble();
-            c.minutes << 0.0;
-            for (double x = debut; x <= fin; x += pas)
-                c.minutes << x;
-            c.minutes << fin;
-            cas << c;
-            l1.clear();
-        }
+    for (const CasVerificationSGP4 &v : lisCasVerificationSGP4(donnee("sgp4/SGP4-VER.TLE"))) {
+        CasVerification c;
+        c.jeu.set(qPrintable(QStringLiteral("VER %1").arg(v.ligne2.mid(2, 5).trimmed().constData())), v.ligne1.constData(), v.ligne2.constData());
+        c.minutes << 0.0;
+        for (double x = v.debut; x <= v.fin; x += v.pas)
+            c.minutes << x;
+        c.minutes << v.fin;
+        cas << c;
     }
     return cas;
 }

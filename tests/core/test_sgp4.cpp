@@ -2,6 +2,7 @@
 // state of every case, and the cases whose listing stops on an error.
 #include "sat/sgp4.h"
 #include "sat/twole.h"
+#include "verification_sgp4.h"
 
 #include <QFile>
 #include <QMap>
@@ -19,45 +20,12 @@ QString donnee(const char *nom) { return QStringLiteral(CAELORA_TEST_DATA "/") +
 constexpr double TOL_POSITION_KM = 1e-6;
 constexpr double TOL_VITESSE_KM_S = 1e-9;
 
-struct Cas {
-    QByteArray ligne1, ligne2;
-    int numero = 0;
-    double debut = 0, fin = 0, pas = 0;   // minutes
-};
+using Cas = CasVerificationSGP4;
 
 struct Ligne {
     double t;
     double r[3], v[3];
 };
-
-// The element sets of the verification file; line 2 carries start, stop and step after
-// column 69.
-QVector<Cas> lisCas()
-{
-    QVector<Cas> cas;
-    QFile f(donnee("sgp4/SGP4-VER.TLE"));
-    if (!f.open(QIODevice::ReadOnly))
-        return cas;
-    QByteArray l1;
-    while (!f.atEnd()) {
-        const QByteArray l = f.readLine();
-        if (l.startsWith("1 ")) {
-            l1 = l.left(69);
-        } else if (l.startsWith("2 ") && !l1.isEmpty()) {
-            Cas c;
-            c.ligne1 = l1;
-            c.ligne2 = l.left(69);
-            c.numero = l.mid(2, 5).trimmed().toInt();
-            const QList<QByteArray> reste = l.mid(69).simplified().split(' ');
-            c.debut = reste.value(0).toDouble();
-            c.fin = reste.value(1).toDouble();
-            c.pas = reste.value(2).toDouble();
-            cas << c;
-            l1.clear();
-        }
-    }
-    return cas;
-}
 
 // The listed states, one block per case in the order of the element sets.
 QVector<QVector<Ligne>> lisSorties()
@@ -121,7 +89,7 @@ private:
 
 void TestSGP4::initTestCase()
 {
-    cas = lisCas();
+    cas = lisCasVerificationSGP4(donnee("sgp4/SGP4-VER.TLE"));
     sorties = lisSorties();
     QCOMPARE(cas.size(), 33);
     QCOMPARE(sorties.size(), cas.size());
