@@ -130,7 +130,9 @@ public:
         float rayon;  // of the disc drawn, pixels
         ObjetCiel objet;
     };
-    const std::vector<PointDessine> &dessines() const { return pointsDessines; }
+    // Listed when first asked for after a paint (a click, the selection's mark), not at every
+    // paint.
+    const std::vector<PointDessine> &dessines() const;
     // The panel's text for the selection at the current instant: the name, then one line a row.
     QString texteFiche() const;
 
@@ -161,14 +163,17 @@ private:
     // Satellites: sunlit ones bright, those in the Earth's shadow dim, names as drawSatName
     // says; notes their points.
     void paintSatellites(QPainter &p, const Projecteur &proj, const QPen &mainPen, const QPen &penNom);
-    // End of a paint: the points of what was drawn, the selection's mark.
+    // End of a paint: its projection kept for the points of what was drawn, the selection's
+    // mark.
     void apresPeinture(QPainter &p, const Projecteur &proj);
     // The view turned to the selection when it is followed; the panel's text.
     void suitSelection();
     void majPanneau();
     SourcesCiel sources() const;
 
-    std::vector<PointDessine> pointsDessines;
+    mutable std::vector<PointDessine> pointsDessines;
+    mutable bool pointsAJour = false;  // pointsDessines lists the last paint
+    Projecteur projDessin{};           // the last paint's projection
     std::vector<PointDessine> pointsSatellites;  // of the last satellite pass
     bool presse = false;       // left button down on the view
     bool glisse = false;       // and moved past the drag distance

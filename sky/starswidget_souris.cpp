@@ -271,7 +271,7 @@ ObjetCiel StarsWidget::objetPres(int X, int Y) const
     const PointDessine *meilleur = nullptr;
     float cleBord = 0.0f, cleCentre = 0.0f;
     const float x = float(X), y = float(Y);
-    for (const PointDessine &p : pointsDessines) {
+    for (const PointDessine &p : dessines()) {
         const float dx = p.X - x, dy = p.Y - y;
         const float d2 = dx * dx + dy * dy;
         const float limite = p.rayon + RAYON_CLIC_PX;
@@ -488,12 +488,16 @@ void StarsWidget::paintSatellites(QPainter &p, const Projecteur &proj, const QPe
                                                 ObjetCiel{GenreObjet::Satellite, 0, liste[v.indice]}});
 }
 
-void StarsWidget::apresPeinture(QPainter &p, const Projecteur &proj)
+const std::vector<StarsWidget::PointDessine> &StarsWidget::dessines() const
 {
+    if (pointsAJour)
+        return pointsDessines;
+    pointsAJour = true;
     pointsDessines.clear();
+    const Projecteur &proj = projDessin;
     const double s = proj.echelle.s;
     if (!(s > 0.0))
-        return;
+        return pointsDessines;
     // what paintSky drew, in the same order of tests
     const PointVue soleil = proj.projectDirection(sunDir, Projecteur::Lointain);
     const double zSoleil = proj.sinusHauteur(sunDir, Projecteur::Lointain);
@@ -541,6 +545,13 @@ void StarsWidget::apresPeinture(QPainter &p, const Projecteur &proj)
         }
     }
 
+    return pointsDessines;
+}
+
+void StarsWidget::apresPeinture(QPainter &p, const Projecteur &proj)
+{
+    projDessin = proj;
+    pointsAJour = false;
     // the selection's ring
     if (!selection.existe())
         return;
@@ -552,7 +563,7 @@ void StarsWidget::apresPeinture(QPainter &p, const Projecteur &proj)
     if (!q.visible)
         return;
     int rayon = RAYON_MARQUE_MIN_PX;
-    for (const PointDessine &d : pointsDessines)
+    for (const PointDessine &d : dessines())
         if (d.objet == selection)
             rayon = std::max(rayon, int(std::ceil(d.rayon)) + MARGE_MARQUE_PX);
     QPen pen(COULEUR_MARQUE);
